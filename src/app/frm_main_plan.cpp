@@ -399,7 +399,7 @@ bool frmMain::SaveFlightplan() {
   SetRecovery recovered;
   std::filesystem::path unlisted;
   std::vector<std::string> copiesNotMade;
-  auto overwrite = [this](const std::vector<std::filesystem::path>& changed) {
+  auto overwrite = [this](const std::vector<ChangedFile>& changed) {
     return AskOverwriteChanged(changed, this);
   };
   const bool written =

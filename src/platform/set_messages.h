@@ -53,7 +53,8 @@ std::string WithChosenFileReadFailure(const std::string& unreadable, const std::
                                       const KnownRead& read);
 
 // Asks whether to replace `changed`, which another program changed since
-// velk read or wrote them; true for yes.
-bool AskOverwriteChanged(const std::vector<std::filesystem::path>& changed, QWidget* owner);
+// velk read or wrote them; true for yes. A file asked about again in the
+// same save is said to have changed again while velk was saving it.
+bool AskOverwriteChanged(const std::vector<ChangedFile>& changed, QWidget* owner);
 
 }  // namespace velk
