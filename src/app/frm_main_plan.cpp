@@ -300,7 +300,7 @@ void frmMain::LoadFlightplan(const std::string& requested) {
   set->LockWithin(kSetLockWait);
   const SetRecovery recovered = set->Recover();
   EndBusy();
-  if (!ShowSetReading(recovered, this)) return;
+  if (!ShowSetReading(recovered, "The Flightplan was not opened.", this)) return;
   if (!PlanFileExists(path)) {
     ShowMessageBox("Flightplan file not found.", kMbOk | kMbIconExclamation, kProgramTitle, this);
     return;

@@ -26,12 +26,12 @@ void ShowSetRecovery(const SetRecovery& recovered, QWidget* owner) {
   if (!recovered.Empty()) Show(recovered.Text(), recovered.attention, owner);
 }
 
-bool ShowSetReading(const SetRecovery& recovered, QWidget* owner) {
+bool ShowSetReading(const SetRecovery& recovered, const std::string& notDone, QWidget* owner) {
   if (recovered.Readable()) {
     ShowSetRecovery(recovered, owner);
     return true;
   }
-  Show(recovered.Text() + (recovered.Empty() ? "" : "\n") + recovered.Refusal(), true, owner);
+  Show(notDone + "\n\n" + recovered.Text() + (recovered.Empty() ? "" : "\n") + recovered.Refusal(), true, owner);
   return false;
 }
 
