@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "support/test_support.h"
 
 namespace velk {
+
+void PrintTo(const ChangedFile& c, std::ostream* os) { *os << c.file << (c.again ? " again" : ""); }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -857,6 +861,14 @@ TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   EXPECT_TRUE(save());
   EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "b.txt", false}}}));
   EXPECT_EQ(ReadFile(dir / "b.txt"), "new b");
+
+  // a.txt changed again after the save's first look at it, before the
+  // question (as b.txt is looked at): the yes covers the version looked at
+  // alone, and the one after it is asked about again.
+  fresh({"b.txt", at(1), [&] { WriteFile(dir / "a.txt", "their a, again"); }});
+  WriteFile(dir / "a.txt", "their a");
+  EXPECT_TRUE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}}));
 
   // a.txt replaced, then b.txt changed before its rename, and a.txt cannot
   // be put back: no try starts again, nothing is asked, and the failure
