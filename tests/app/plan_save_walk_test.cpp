@@ -161,7 +161,8 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
         }
         if (question) {
           ASSERT_EQ(questions.size(), 1u) << where << ": " << SetFailureText(failure);
-          EXPECT_NE(std::find(questions[0].begin(), questions[0].end(), ChangedFile{c.target}), questions[0].end()) << where;
+          EXPECT_NE(std::find(questions[0].begin(), questions[0].end(), ChangedFile{c.target}), questions[0].end())
+              << where;
           EXPECT_EQ(failure.step, SetFailure::Step::kDeclined) << where;
           ++asked;
         } else {

@@ -119,7 +119,8 @@ TEST_F(CompileCommandsTest, CompileAChosenPlan) {
   dialogs_.Answer(Plan());
   mnuToolsCompile_.trigger();
   ASSERT_EQ(Prompts().size(), 1u);
-  EXPECT_TRUE(Prompts()[0].starts_with("The Flightplan was not compiled.\n\nAn interrupted run of ulvane")) << Prompts()[0];
+  EXPECT_TRUE(Prompts()[0].starts_with("The Flightplan was not compiled.\n\nAn interrupted run of ulvane"))
+      << Prompts()[0];
   EXPECT_EQ(tools_.Runs().size(), runs);
 }
 
