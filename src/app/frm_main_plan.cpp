@@ -300,7 +300,7 @@ void frmMain::LoadFlightplan(const std::string& requested) {
   set->LockWithin(kSetLockWait);
   const SetRecovery recovered = set->Recover();
   EndBusy();
-  if (!ShowSetReading(recovered, this)) return;
+  if (!ShowSetReading(recovered, "The Flightplan was not opened.", this)) return;
   if (!PlanFileExists(path)) {
     ShowMessageBox("Flightplan file not found.", kMbOk | kMbIconExclamation, kProgramTitle, this);
     return;
@@ -399,7 +399,7 @@ bool frmMain::SaveFlightplan() {
   SetRecovery recovered;
   std::filesystem::path unlisted;
   std::vector<std::string> copiesNotMade;
-  auto overwrite = [this](const std::vector<std::filesystem::path>& changed) {
+  auto overwrite = [this](const std::vector<ChangedFile>& changed) {
     return AskOverwriteChanged(changed, this);
   };
   const bool written =

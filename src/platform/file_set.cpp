@@ -643,20 +643,34 @@ const char* ChangeSince(const Look& now, bool had, const struct stat& was) {
   return IdentityOf(now.st) == IdentityOf(was) ? nullptr : "changed";
 }
 
-// The fingerprint of the bytes of what stands at target `p` now; nothing
-// when they cannot be read.
+// The fingerprint of the bytes of target `p` as its first look saw it
+// (`p.now`), read as ReadKnownFile reads: between two looks at the open
+// file that agree with each other and with that first look. Nothing when
+// the file changed since, or its bytes cannot be read: then only the very
+// identity and status of that look stand for that version.
 std::optional<std::uint64_t> FingerprintOf(const Planned& p) {
+  if (!p.now.identity) return std::nullopt;
+  auto asLooked = [&p](const struct stat& st) {
+    KnownFile seen = Known(p.now.file, &st);
+    seen.fingerprint = p.now.fingerprint;
+    return seen == p.now;
+  };
+  struct stat before {}, after {};
+  RegularReadResult why;
+  const int fd = OpenRegularFile(p.entry.file, why, nullptr, ReadLimits{p.entry.dir, false, SIZE_MAX, &before});
+  if (fd < 0) return std::nullopt;
   FileBytes bytes;
   std::uint64_t hash = 0;
-  if (ReadRegularFileBytes(p.entry.file, bytes, ReadLimits{p.entry.dir, false}, &hash) != RegularReadResult::kOk)
-    return std::nullopt;
-  return hash;
+  const bool steady = asLooked(before) && ReadOpenFile(fd, before, bytes, &hash) == RegularReadResult::kOk &&
+                      ::fstat(fd, &after) == 0 && asLooked(after);
+  ::close(fd);
+  return steady ? std::optional<std::uint64_t>(hash) : std::nullopt;
 }
 
 // What a replacement that turned back for a target changed meanwhile hands
 // to the next try: those found so, and the files that the caller has said
-// may be replaced, as they were then, so that it is not asked again of a
-// file that stayed so.
+// may be replaced, as they were when asked, so that it is not asked again of
+// a file that stayed so.
 struct Retry {
   std::vector<fs::path> changed;
   std::vector<KnownFile> approved;
@@ -779,14 +793,21 @@ struct Replacing {
 
   // A file that another program changed since the caller read or wrote it,
   // or while an earlier try wrote the new files, is replaced only when the
-  // caller says so.
+  // caller says so. A yes covers the version the question was asked about
+  // alone: its identity, status and fingerprint, all taken before the
+  // question, so that a file changed again while it was open is asked
+  // about again (`again`) at the next try, and never replaced meanwhile.
   bool AskAboutChanged() {
     if (!options.known) return true;
-    std::vector<fs::path> changed;
-    std::vector<const Planned*> asked;
+    std::vector<ChangedFile> changed;
+    std::vector<KnownFile> asked;
     std::vector<KnownFile> renewed;
     for (const Planned& p : planned) {
-      auto fingerprint = [&p] { return FingerprintOf(p); };
+      std::optional<std::optional<std::uint64_t>> read;  // the bytes are read once at most
+      auto fingerprint = [&] {
+        if (!read) read = FingerprintOf(p);
+        return *read;
+      };
       const auto k = std::find_if(options.known->begin(), options.known->end(),
                                   [&](const KnownFile& known) { return known.file == p.now.file; });
       if (k != options.known->end() && StillAsKnown(*k, p.now, fingerprint)) {
@@ -798,24 +819,20 @@ struct Replacing {
       }
       if (k == options.known->end() && std::find(retry.changed.begin(), retry.changed.end(), p.given) == retry.changed.end())
         continue;
-      const bool approved = std::any_of(retry.approved.begin(), retry.approved.end(), [&](const KnownFile& a) {
-        return a.file == p.now.file && StillAsKnown(a, p.now, fingerprint);
-      });
-      if (approved) continue;
-      changed.push_back(p.given);
-      asked.push_back(&p);
+      const auto a = std::find_if(retry.approved.begin(), retry.approved.end(),
+                                  [&](const KnownFile& approved) { return approved.file == p.now.file; });
+      if (a != retry.approved.end() && StillAsKnown(*a, p.now, fingerprint)) continue;
+      changed.push_back({p.given, a != retry.approved.end()});
+      asked.push_back(p.now);
+      asked.back().fingerprint = fingerprint();
     }
     if (options.written)
       for (KnownFile& k : renewed) Remember(*options.written, std::move(k));
     if (!changed.empty() && !(options.overwriteChanged && options.overwriteChanged(changed))) {
-      failure = SetFailure{SetFailure::Step::kDeclined, changed.front(), {}, {}};
+      failure = SetFailure{SetFailure::Step::kDeclined, changed.front().file, {}, {}};
       return false;
     }
-    for (const Planned* p : asked) {
-      KnownFile a = p->now;
-      a.fingerprint = FingerprintOf(*p);
-      Remember(retry.approved, std::move(a));
-    }
+    for (KnownFile& a : asked) Remember(retry.approved, std::move(a));
     return true;
   }
 

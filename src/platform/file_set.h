@@ -198,9 +198,17 @@ struct SetFailure {
 // kDeclined.
 std::string SetFailureText(const SetFailure& failure);
 
-// Whether to replace files that another program changed since they were
-// read or written (`changed`, as the caller gave them); false writes nothing.
-using ChangedFilesQuestion = std::function<bool(const std::vector<std::filesystem::path>& changed)>;
+// A file that another program changed since it was read or written, as the
+// caller gave it; `again` when it was asked about before in the same
+// replacement and changed since (while that question was open, or while the
+// new files were written).
+struct ChangedFile {
+  std::filesystem::path file;
+  bool again = false;
+  bool operator==(const ChangedFile&) const = default;
+};
+// Whether to replace the files `changed`; false writes nothing.
+using ChangedFilesQuestion = std::function<bool(const std::vector<ChangedFile>& changed)>;
 
 // What a replacement does besides replacing the set.
 struct SetOptions {
@@ -259,7 +267,8 @@ class SetFolder {
   // targets it had replaced get their old files first); where the caller
   // asks about changed files (`overwriteChanged` with `known`), it then
   // starts again and asks about that file as about one found changed at
-  // the start. A target that had no file is put in place by a rename that
+  // the start, three tries at most. A yes covers the file as it was when
+  // asked: one changed again since is asked about again. A target that had no file is put in place by a rename that
   // refuses to replace one another program made meanwhile, where the file
   // system gives one. Old files keep their permissions. A target named
   // twice gets its last contents. False, with `failure` filled in, on any failure,

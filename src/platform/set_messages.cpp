@@ -26,12 +26,12 @@ void ShowSetRecovery(const SetRecovery& recovered, QWidget* owner) {
   if (!recovered.Empty()) Show(recovered.Text(), recovered.attention, owner);
 }
 
-bool ShowSetReading(const SetRecovery& recovered, QWidget* owner) {
+bool ShowSetReading(const SetRecovery& recovered, const std::string& notDone, QWidget* owner) {
   if (recovered.Readable()) {
     ShowSetRecovery(recovered, owner);
     return true;
   }
-  Show(recovered.Text() + (recovered.Empty() ? "" : "\n") + recovered.Refusal(), true, owner);
+  Show(notDone + "\n\n" + recovered.Text() + (recovered.Empty() ? "" : "\n") + recovered.Refusal(), true, owner);
   return false;
 }
 
@@ -76,11 +76,18 @@ std::string WithAlreadySaved(const std::string& message, const std::vector<std::
   return message + "\n" + Utf8ToCp1252(QuotedWasWere(saved) + " already saved.");
 }
 
-bool AskOverwriteChanged(const std::vector<std::filesystem::path>& changed, QWidget* owner) {
-  const std::string question = QuotedWasWere(changed) +
-                               " changed by another program since VELK last read or saved " +
-                               (changed.size() == 1 ? "it" : "them") + ". Replace " +
-                               (changed.size() == 1 ? "it" : "them") + " with the Flightplan as it is in VELK?";
+bool AskOverwriteChanged(const std::vector<ChangedFile>& changed, QWidget* owner) {
+  std::vector<std::filesystem::path> first, again;
+  for (const ChangedFile& c : changed) (c.again ? again : first).push_back(c.file);
+  auto itThem = [](size_t n) { return n == 1 ? "it" : "them"; };
+  std::string question;
+  if (!first.empty())
+    question = QuotedWasWere(first) + " changed by another program since VELK last read or saved " +
+               itThem(first.size()) + ". ";
+  if (!again.empty())
+    question += QuotedWasWere(again) + " changed again by another program while VELK was saving " +
+                itThem(again.size()) + ". ";
+  question += "Replace " + std::string(itThem(changed.size())) + " with the Flightplan as it is in VELK?";
   return ShowMessageBox(Utf8ToCp1252(question), kMbYesNo | kMbIconExclamation | kMbDefButton2, kProgramTitle,
                         owner) == kIdYes;
 }

@@ -20,8 +20,10 @@ namespace velk {
 void ShowSetRecovery(const SetRecovery& recovered, QWidget* owner);
 
 // For a reader: shows the lines of `recovered` and, when the set may not be
-// read now, why, in one message box. True when the set may be read.
-bool ShowSetReading(const SetRecovery& recovered, QWidget* owner);
+// read now, why, in one message box, after `notDone` and an empty line:
+// what the reader therefore did not do ("The Flightplan was not opened.").
+// True when the set may be read.
+bool ShowSetReading(const SetRecovery& recovered, const std::string& notDone, QWidget* owner);
 
 // `message` (Windows-1252), followed after an empty line by what the user
 // needs to know of `failure` (SetFailureText) when there is more to say.
@@ -53,7 +55,8 @@ std::string WithChosenFileReadFailure(const std::string& unreadable, const std::
                                       const KnownRead& read);
 
 // Asks whether to replace `changed`, which another program changed since
-// velk read or wrote them; true for yes.
-bool AskOverwriteChanged(const std::vector<std::filesystem::path>& changed, QWidget* owner);
+// velk read or wrote them; true for yes. A file asked about again in the
+// same save is said to have changed again while velk was saving it.
+bool AskOverwriteChanged(const std::vector<ChangedFile>& changed, QWidget* owner);
 
 }  // namespace velk

@@ -179,7 +179,8 @@ BuildMessage BuildFailureMessage(const BuildResult& result) {
     case BuildOutcome::kAircraftFileMissing:
     case BuildOutcome::kPlanFileMissing:
       return {WithChosenFileReadFailure(kMergeFailedMessage, result.File, result.Unread), warn};
-    case BuildOutcome::kEntryNotRead: return {Utf8ToCp1252(result.Recovered.Refusal()), warn};
+    case BuildOutcome::kEntryNotRead:
+      return {std::string(kMergeFailedMessage) + "\n\n" + Utf8ToCp1252(result.Recovered.Refusal()), warn};
     case BuildOutcome::kWriteFailed: return {WithSetFailure(kMergeFailedMessage, result.Failure), stop};
     case BuildOutcome::kCompileFailed: return {kProjectCompileFailedMessage, stop};
   }

@@ -19,6 +19,7 @@
 #include "data/aircraft_airport_files.h"
 #include "gui/frm_progress.h"
 #include "platform/file_ops.h"
+#include "platform/message_box.h"
 #include "support/test_support.h"
 
 namespace velk {
@@ -148,6 +149,56 @@ TEST_F(PlanOpenOnceTest, AChangeMadeAsASaveEndsIsAskedAboutAtTheNextSave) {
     ASSERT_FALSE(theirs.empty());
     EXPECT_EQ(Save(kIdNo), std::vector<std::string>{Asked({main_})});
     EXPECT_EQ(ReadFile(main_), theirs);
+  }
+}
+
+// A yes covers the plan only as it was when asked: another program that
+// saves it again while the question is open (by rename or in place, at
+// velk's first save, which makes the one-time copies, and at a later one)
+// is asked about again, in words that say so, and that edit is not replaced
+// until the user says yes to it too; told no, it stays byte for byte.
+TEST_F(PlanOpenOnceTest, AnEditMadeWhileTheQuestionIsOpenIsAskedAboutAgain) {
+  const std::string plan = *ReadFile(main_);
+  const std::string again = "'" + main_.string() + "' was changed again by another program while VELK was saving "
+                            "it. Replace it with the Flightplan as it is in VELK?";
+  for (const bool later : {false, true}) {
+    for (const bool byRename : {true, false}) {
+      for (const int last : {kIdYes, kIdNo}) {
+        const std::string what = std::string(later ? "later save" : "first save") +
+                                 (byRename ? ", by rename, " : ", in place, ") + (last == kIdYes ? "yes" : "no");
+        WriteFile(main_, plan);
+        for (const fs::path& file : {main_, aircraft_}) fs::remove(file.string() + ".velk.bak");
+        Open();
+        if (later) ASSERT_EQ(Save(kIdYes), std::vector<std::string>{kSaved}) << what;
+        auto edit = [&] {
+          if (byRename) ReplaceByRename(main_, *ReadFile(main_) + "; theirs\r\n");
+          else Append(main_);
+        };
+        edit();
+        std::string second;
+        std::vector<std::string> prompts;
+        const MessageBoxHandler scripted = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+          prompts.push_back(r.prompt);
+          if (prompts.size() == 1) {
+            edit();
+            second = *ReadFile(main_);
+            return static_cast<int>(kIdYes);
+          }
+          if (prompts.size() == 2) EXPECT_EQ(ReadFile(main_), second) << what << ": replaced before it was asked about";
+          return prompts.size() == 2 ? last : static_cast<int>(kIdOk);
+        });
+        Plan().Flights[0].Registration = "N-MINE";
+        w_.MarkPlanModified();
+        w_.mnuFileSave->trigger();
+        SetMessageBoxHandler(scripted);
+        std::vector<std::string> expected = {Asked({main_}), again};
+        if (last == kIdYes) expected.push_back(kSaved);
+        EXPECT_EQ(prompts, expected) << what;
+        if (last == kIdNo) EXPECT_EQ(ReadFile(main_), second) << what;
+        else EXPECT_NE(ReadFile(main_)->find("N-MINE"), std::string::npos) << what;
+        EXPECT_TRUE(fs::exists(main_.string() + ".velk.bak")) << what;
+      }
+    }
   }
 }
 

@@ -76,10 +76,10 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
   };
   // velk's save, which asks (and is told no), and a set written as ulvane
   // writes it, without a question.
-  std::vector<std::vector<fs::path>> questions;
+  std::vector<std::vector<ChangedFile>> questions;
   auto save = [&](bool question, SetFailure& failure) {
     if (question) {
-      return WritePlanFiles(Plan(), [&](const std::vector<fs::path>& changed) {
+      return WritePlanFiles(Plan(), [&](const std::vector<ChangedFile>& changed) {
         questions.push_back(changed);
         return false;
       }, &failure);
@@ -161,7 +161,8 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
         }
         if (question) {
           ASSERT_EQ(questions.size(), 1u) << where << ": " << SetFailureText(failure);
-          EXPECT_NE(std::find(questions[0].begin(), questions[0].end(), c.target), questions[0].end()) << where;
+          EXPECT_NE(std::find(questions[0].begin(), questions[0].end(), ChangedFile{c.target}), questions[0].end())
+              << where;
           EXPECT_EQ(failure.step, SetFailure::Step::kDeclined) << where;
           ++asked;
         } else {
@@ -183,7 +184,7 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
   size_t yes = 0;
   {
     const test::ScopedFileStepHook hook(MeddleAtStep);
-    EXPECT_TRUE(WritePlanFiles(Plan(), [&](const std::vector<fs::path>&) { return ++yes, true; }));
+    EXPECT_TRUE(WritePlanFiles(Plan(), [&](const std::vector<ChangedFile>&) { return ++yes, true; }));
   }
   EXPECT_EQ(yes, 1u);
   for (const test::WalkTarget& t : walk.targets)
@@ -206,7 +207,7 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
       return false;
     });
     SetFailure failure;
-    EXPECT_FALSE(WritePlanFiles(Plan(), [&](const std::vector<fs::path>&) { return ++yes, true; }, &failure));
+    EXPECT_FALSE(WritePlanFiles(Plan(), [&](const std::vector<ChangedFile>&) { return ++yes, true; }, &failure));
     EXPECT_EQ(failure.step, SetFailure::Step::kChangedMeanwhile) << SetFailureText(failure);
   }
   EXPECT_EQ(yes, 1u) << "asked about a file with the bytes velk knows";

@@ -363,7 +363,8 @@ TEST_F(PlanWindowTest, APlanIsReadWholeUnderItsFolderLock) {
   boxes_.Clear();
   w_.LoadFlightplan(other.string());
   ASSERT_EQ(Prompts().size(), 1u);
-  EXPECT_EQ(Prompts()[0], "An interrupted run of ulvane left none of its files in the folder '" +
+  EXPECT_EQ(Prompts()[0], "The Flightplan was not opened.\n\nAn interrupted run of ulvane left none of its files in "
+                         "the folder '" +
                               other.parent_path().string() + "'; the set is whole. Now:\nTo keep the files as they "
                               "stand, delete .ulvane.journal.aside.");
   EXPECT_EQ(Plan().FlightplanPath, main_.string());

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "support/test_support.h"
 
 namespace velk {
+
+void PrintTo(const ChangedFile& c, std::ostream* os) { *os << c.file << (c.again ? " again" : ""); }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -784,6 +788,112 @@ TEST(FileSetJournals, WhatChangedSinceTheLookIsNeitherReplacedNorRemoved) {
                                      "files were written: no file was replaced.");
   EXPECT_EQ(ReadFile(made / "b.txt"), "theirs");
   EXPECT_EQ(Names(made), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
+// Another program at work while a save of a.txt and b.txt writes: it
+// changes `name` before the save's looks at it that `when` picks (counted
+// from 1 over the whole save), and with `failPutBack` putting a.txt back
+// fails.
+struct Meddling {
+  std::string name;
+  std::function<bool(int look)> when = [](int) { return false; };
+  std::function<void()> change;
+  bool failPutBack = false;
+  int looks = 0, renamesOfA = 0;
+};
+Meddling g_meddling;
+
+bool Meddle(std::string_view step, const fs::path& path) {
+  Meddling& m = g_meddling;
+  if (step == "stat" && path.filename() == m.name && m.when(++m.looks)) m.change();
+  return m.failPutBack && step == "rename" && path.filename() == "a.txt" && ++m.renamesOfA == 2;
+}
+
+// The tries of a save that asks before it replaces what another program
+// changed: a target it had not read is asked about only once it turned a
+// try back; a file said yes to is not asked about again while it stays so;
+// a try whose targets could not all be put back is the last; and three
+// tries are the most, each asking again about the file that keeps changing.
+TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
+  TempDir dir;
+  test::ScopedFileStepHook hook(Meddle);
+  std::vector<std::vector<ChangedFile>> asked;
+  std::vector<KnownFile> known;
+  SetFailure failure;
+  // Each case starts from the old files, which the save knows (`read`).
+  auto fresh = [&](Meddling m = {}, std::vector<std::string> read = {"a.txt", "b.txt"}) {
+    for (const std::string& name : Names(dir.path())) fs::remove(dir / name);
+    WriteFile(dir / "a.txt", "old a");
+    WriteFile(dir / "b.txt", "old b");
+    known.clear();
+    for (const std::string& name : read) known.push_back(KnowFile(dir / name));
+    asked.clear();
+    g_meddling = std::move(m);
+  };
+  auto save = [&] {
+    SetOptions options;
+    options.known = &known;
+    options.overwriteChanged = [&](const std::vector<ChangedFile>& changed) {
+      asked.push_back(changed);
+      return true;
+    };
+    return ReplaceFilesInTurn({{dir / "a.txt", "new a"}, {dir / "b.txt", "new b"}}, &failure, nullptr, options);
+  };
+  std::string theirs = "theirs";
+  auto theirsIn = [&](const char* name) { return [&dir, &theirs, name] { WriteFile(dir / name, theirs); }; };
+  auto at = [](int look) { return [look](int n) { return n == look; }; };
+  using Asked = std::vector<std::vector<ChangedFile>>;
+
+  // b.txt, which the save had not read, is replaced unasked; changed while
+  // the new files were written (at the save's second look at it), it is
+  // asked about.
+  fresh({}, {"a.txt"});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(asked, Asked{});
+  fresh({"b.txt", at(2), theirsIn("b.txt")}, {"a.txt"});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "b.txt", false}}}));
+
+  // a.txt, said yes to, is not asked about again when b.txt turns the try
+  // back, though keeping it gave it a second name for a while.
+  fresh({"b.txt", at(2), theirsIn("b.txt")});
+  WriteFile(dir / "a.txt", "their a");
+  EXPECT_TRUE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "b.txt", false}}}));
+  EXPECT_EQ(ReadFile(dir / "b.txt"), "new b");
+
+  // a.txt changed again after the save's first look at it, before the
+  // question (as b.txt is looked at): the yes covers the version looked at
+  // alone, and the one after it is asked about again.
+  fresh({"b.txt", at(1), [&] { WriteFile(dir / "a.txt", "their a, again"); }});
+  WriteFile(dir / "a.txt", "their a");
+  EXPECT_TRUE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}}));
+
+  // a.txt replaced, then b.txt changed before its rename, and a.txt cannot
+  // be put back: no try starts again, nothing is asked, and the failure
+  // says what is new.
+  fresh({"b.txt", at(4), theirsIn("b.txt"), true});
+  EXPECT_FALSE(save());
+  EXPECT_EQ(asked, Asked{});
+  EXPECT_EQ(failure.step, SetFailure::Step::kChangedMeanwhile) << SetFailureText(failure);
+  EXPECT_NE(failure.mixed, "");
+  EXPECT_EQ(ReadFile(dir / "b.txt"), theirs);
+
+  // a.txt, changed before the save and again at every try's second look at
+  // it: asked about at three tries, the last two times as changed again,
+  // then the save gives up and says why.
+  fresh({"a.txt", [](int look) { return look % 2 == 0; }, [&] {
+           theirs += "s";
+           WriteFile(dir / "a.txt", theirs);
+         }});
+  WriteFile(dir / "a.txt", "their a");
+  EXPECT_FALSE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}, {{dir / "a.txt", true}}}));
+  EXPECT_EQ(failure.step, SetFailure::Step::kChangedMeanwhile) << SetFailureText(failure);
+  EXPECT_EQ(ReadFile(dir / "a.txt"), theirs);
+  EXPECT_EQ(ReadFile(dir / "b.txt"), "old b");
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
 // A look on the way through a link that fails is no verdict on where it

@@ -176,6 +176,16 @@ TEST_F(ProjectBuild, AMissingEntryFileStopsTheMergeAndKeepsTheUsersFiles) {
   EXPECT_EQ(m.Text, "Errors occured during merging Project.\n\nCould not read '" + (folder_ / "europe").string() +
                         "' (is a folder).");
   EXPECT_EQ(m.Style, kMbOk | kMbIconExclamation);
+
+  // An entry whose folder holds a set that may not be read now stops it as
+  // well, and the message says that the merge failed.
+  request_.Entries.pop_back();
+  WriteFile(folder_ / "europe/.ulvane.journal.aside", "cut");
+  r = Build(true);
+  EXPECT_EQ(r.Outcome, BuildOutcome::kEntryNotRead);
+  m = BuildFailureMessage(r);
+  EXPECT_TRUE(m.Text.starts_with("Errors occured during merging Project.\n\nAn interrupted run of ulvane")) << m.Text;
+  EXPECT_EQ(ReadFile(folder_ / "FlightPlans.txt"), plans);
 }
 
 TEST_F(ProjectBuild, MergedFilesThatCannotBeWrittenAreAFailureAndLoseNothing) {

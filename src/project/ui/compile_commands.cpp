@@ -69,7 +69,7 @@ void CompileCommands::Compile(const std::string& planFile) {
   UnreadInput unread;
   CompileOutcome outcome = CompilePlanFile(host_.ProgramFolder(), std::filesystem::path(planFile),
                                            c_.mnuToolsShowCompiler->isChecked(), &recovered, &unlisted, &unread);
-  if (!ShowSetReading(recovered, host_.Window())) return;
+  if (!ShowSetReading(recovered, "The Flightplan was not compiled.", host_.Window())) return;
   if (!unlisted.empty()) {
     ShowMessageBox(ListFailedMessage(unlisted), kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return;

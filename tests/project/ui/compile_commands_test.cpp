@@ -112,6 +112,15 @@ TEST_F(CompileCommandsTest, CompileAChosenPlan) {
     EXPECT_EQ(Prompts(), std::vector<std::string>{said}) << name;
     EXPECT_EQ(Icon(0), kMbOk | kMbIconExclamation) << name;
   }
+  // Nor is a plan whose folder holds a set that may not be read now, and
+  // the box says that it was not compiled.
+  WriteFile(plans_ / ".ulvane.journal.aside", "cut");
+  boxes_.Clear();
+  dialogs_.Answer(Plan());
+  mnuToolsCompile_.trigger();
+  ASSERT_EQ(Prompts().size(), 1u);
+  EXPECT_TRUE(Prompts()[0].starts_with("The Flightplan was not compiled.\n\nAn interrupted run of ulvane"))
+      << Prompts()[0];
   EXPECT_EQ(tools_.Runs().size(), runs);
 }
 
