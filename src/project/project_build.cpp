@@ -8,7 +8,6 @@
 #include "platform/folder_list.h"
 #include "platform/message_box.h"
 #include "platform/set_messages.h"
-#include "platform/text_codec.h"
 #include "platform/text_file.h"
 #include "project/console_tools.h"
 #include "project/project_merge.h"
@@ -179,7 +178,7 @@ BuildMessage BuildFailureMessage(const BuildResult& result) {
     case BuildOutcome::kAircraftFileMissing:
     case BuildOutcome::kPlanFileMissing:
       return {WithChosenFileReadFailure(kMergeFailedMessage, result.File, result.Unread), warn};
-    case BuildOutcome::kEntryNotRead: return {Utf8ToCp1252(result.Recovered.Refusal()), warn};
+    case BuildOutcome::kEntryNotRead: return {result.Recovered.Refusal(), warn};
     case BuildOutcome::kWriteFailed: return {WithSetFailure(kMergeFailedMessage, result.Failure), stop};
     case BuildOutcome::kCompileFailed: return {kProjectCompileFailedMessage, stop};
   }
