@@ -13,6 +13,7 @@
 #include "data/text_number.h"
 #include "platform/ascii_text.h"
 #include "platform/file_ops.h"
+#include "platform/shown_name.h"
 #include "platform/sim_location.h"
 #include "platform/text_file.h"
 
@@ -119,7 +120,7 @@ bool CopyFolderWhole(const fs::path& from, const fs::path& to, FolderCopy* repor
     copy.reason = why.empty() ? std::strerror(errno) : why;
     return false;
   };
-  auto unreadable = [&] { return refuse("'" + from.string() + "' could not be read: " + std::strerror(errno)); };
+  auto unreadable = [&] { return refuse(QuotedPath(from) + " could not be read: " + std::strerror(errno)); };
   // Both folders are reached through links of the user's own only: another
   // user's could lead the copy out of any folder of the user's, or into one.
   WriteTarget source;

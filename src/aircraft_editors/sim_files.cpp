@@ -1,6 +1,7 @@
 #include "aircraft_editors/sim_files.h"
 
 #include "data/flight_plan_file.h"
+#include "platform/shown_name.h"
 
 namespace velk {
 
@@ -9,7 +10,7 @@ bool MakeBackupOnce(const std::filesystem::path& file, std::string* error) {
   backup += kBackupSuffix;
   std::string why;
   if (CopyFileOnce(file, backup, &why)) return true;
-  if (error) *error = "the backup '" + backup.string() + "' could not be made: " + why;
+  if (error) *error = "the backup " + QuotedPath(backup) + " could not be made: " + why;
   return false;
 }
 

@@ -39,7 +39,7 @@
 #include "platform/message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/set_messages.h"
-#include "platform/text_codec.h"
+#include "platform/shown_name.h"
 #include "search/ui/plan_corrections.h"
 #include "search/ui/search_tab.h"
 #include "shuffle/ui/shuffle_commands.h"
@@ -755,7 +755,7 @@ void frmMain::ConnectSwitchCommands() {
     if (!std::filesystem::is_regular_file(page, ec)) return;
     OpenDocument(page.string(), [page, owner = QPointer<frmMain>(this)](bool opened) {
       if (!opened && owner)
-        ShowMessageBox("Couldn't open the help page '" + Utf8ToCp1252(page.string()) + "'.",
+        ShowMessageBox("Couldn't open the help page " + QuotedPath(page) + ".",
                        kMbOk | kMbIconExclamation, kProgramTitle, owner);
     });
   });

@@ -142,7 +142,7 @@ std::string ConfigLineErrorText(std::string_view fileName, std::string_view line
   std::string text = "Error in file '";
   text += fileName;
   text += "' in line:\r\n";
-  text += line;
+  text += Cp1252ToUtf8(line);
   return text;
 }
 

@@ -53,7 +53,8 @@ bool ContainsNoCase(std::string_view haystack, std::string_view needle);
 // title as caption and no owner.
 void ShowConfigMessage(const std::string& prompt);
 
-// "Error in file '<file>' in line:" CR LF <line>.
+// "Error in file '<file>' in line:" CR LF <line>, the line (Windows-1252,
+// as read) turned into the message's UTF-8.
 std::string ConfigLineErrorText(std::string_view fileName, std::string_view line);
 
 }  // namespace velk

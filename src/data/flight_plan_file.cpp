@@ -17,7 +17,6 @@
 #include "platform/message_box.h"
 #include "platform/parallel.h"
 #include "platform/set_messages.h"
-#include "platform/text_codec.h"
 #include "platform/text_file.h"
 #include "platform/text_lines.h"
 
@@ -351,7 +350,7 @@ bool WriteFlightPlans(const std::filesystem::path& path, const std::vector<Fligh
 std::string WithCopiesNotMade(const std::string& message, const std::vector<std::string>& copiesNotMade) {
   if (copiesNotMade.empty()) return message;
   std::string text = message + "\n";
-  for (const std::string& line : copiesNotMade) text += "\n" + Utf8ToCp1252(line);
+  for (const std::string& line : copiesNotMade) text += "\n" + line;
   return text;
 }
 

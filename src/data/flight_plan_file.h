@@ -77,7 +77,7 @@ bool WriteFlightPlans(const std::filesystem::path& path, const std::vector<Fligh
                       SetFailure* failure = nullptr, SetRecovery* recovered = nullptr,
                       std::vector<std::string>* copiesNotMade = nullptr);
 
-// `message` (Windows-1252), followed after an empty line by the lines of
+// `message`, followed after an empty line by the lines of
 // `copiesNotMade`, one a line: a save that went on without its backup says
 // so in its closing message.
 std::string WithCopiesNotMade(const std::string& message, const std::vector<std::string>& copiesNotMade);

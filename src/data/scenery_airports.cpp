@@ -14,6 +14,7 @@
 #include "platform/byte_view.h"
 #include "platform/folder_list.h"
 #include "platform/message_box.h"
+#include "platform/shown_name.h"
 #include "platform/sim_location.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
@@ -493,9 +494,10 @@ bool LoadSceneryAirports(std::vector<SceneryAirport>& airports, const SceneryLoa
   // A folder listing has no order of its own; the one order is repeatable.
   SortFacilityFiles(files);
   for (const auto& path : files) {
-    // Messages are Windows-1252 text; the name is the file system's.
-    lastFile = Utf8ToCp1252(path.filename().string());
-    if (context.progress) context.progress("Getting FS2002 Scenery (File '" + lastFile + "')...");
+    // The progress caption is Windows-1252 text, the message UTF-8.
+    lastFile = ShownName(path.filename().native());
+    if (context.progress)
+      context.progress("Getting FS2002 Scenery (File '" + Utf8ToCp1252(path.filename().native()) + "')...");
     std::string error;
     if (!ReadAFDFile(path, airports, &error)) return fail(error);
   }

@@ -14,7 +14,7 @@ namespace velk {
 class Prompter {
  public:
   virtual ~Prompter() = default;
-  // Shows `prompt` (Windows-1252) with `style`; returns kIdYes, kIdNo, kIdOk...
+  // Shows `prompt` (UTF-8, as every message) with `style`; returns kIdYes, kIdNo, kIdOk...
   virtual int Ask(const std::string& prompt, int style) = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/shown_name.h"
 
 namespace velk {
 namespace {
@@ -119,7 +120,7 @@ std::string UserName(uid_t uid) {
 bool MayFollowLinkOf(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
 std::string LinkRefusal(const std::filesystem::path& link, uid_t owner) {
-  return "the symbolic link '" + link.string() + "' belongs to the user " + UserName(owner) + ", not to you";
+  return "the symbolic link " + QuotedPath(link) + " belongs to the user " + UserName(owner) + ", not to you";
 }
 
 bool FinishNewFile(int fd, mode_t mode, const std::filesystem::path& shown, struct stat* status) {

@@ -132,7 +132,7 @@ void MakeCopy(const fs::path& from, const fs::path& to, std::vector<std::string>
   std::error_code ec;
   std::string why;
   if (fs::is_regular_file(from, ec) && !CopyFileOnce(from, to, &why) && notMade)
-    notMade->push_back("The backup copy '" + to.native() + "' was not made (" + why + ").");
+    notMade->push_back("The backup copy " + QuotedPath(to) + " was not made (" + why + ").");
 }
 
 void Remember(std::vector<KnownFile>& files, KnownFile known) {
@@ -141,31 +141,31 @@ void Remember(std::vector<KnownFile>& files, KnownFile known) {
 }
 
 std::string SetFailureText(const SetFailure& failure) {
-  const std::string file = failure.file.native();
+  const std::string file = QuotedPath(failure.file);
   const std::string because = " (" + failure.reason + ").";
   std::string text;
   switch (failure.step) {
     case SetFailure::Step::kNone:
     case SetFailure::Step::kDeclined: return {};
     case SetFailure::Step::kBusy:
-      return "Another program is writing into the folder '" + file + "'. Try again when it has finished.";
+      return "Another program is writing into the folder " + file + ". Try again when it has finished.";
     case SetFailure::Step::kUnfinished:
-      return "An interrupted replacement of files in the folder '" + file + "' could not be carried through.";
+      return "An interrupted replacement of files in the folder " + file + " could not be carried through.";
     case SetFailure::Step::kOvertaken:
-      return "Another program took this replacement of files in the folder '" + file + "' for an interrupted one "
+      return "Another program took this replacement of files in the folder " + file + " for an interrupted one "
              "and carried it through while it was under way: check the files there.";
-    case SetFailure::Step::kNoFolder: text = "Could not open the folder '" + file + "'" + because; break;
-    case SetFailure::Step::kRefused: text = "'" + file + "' may not be replaced" + because; break;
+    case SetFailure::Step::kNoFolder: text = "Could not open the folder " + file + because; break;
+    case SetFailure::Step::kRefused: text = file + " may not be replaced" + because; break;
     case SetFailure::Step::kChangedMeanwhile:
-      text = "'" + file + "' was " + failure.reason + " by another program while the new files were written: " +
+      text = file + " was " + failure.reason + " by another program while the new files were written: " +
              (failure.mixed.empty() ? "no file was replaced." : "it was not replaced.");
       break;
-    case SetFailure::Step::kCreate: text = "Could not make a new file beside '" + file + "'" + because; break;
-    case SetFailure::Step::kWrite: text = "Could not write '" + file + "'" + because; break;
-    case SetFailure::Step::kRead: text = "Could not read '" + file + "'" + because; break;
-    case SetFailure::Step::kReplace: text = "Could not replace '" + file + "'" + because; break;
+    case SetFailure::Step::kCreate: text = "Could not make a new file beside " + file + because; break;
+    case SetFailure::Step::kWrite: text = "Could not write " + file + because; break;
+    case SetFailure::Step::kRead: text = "Could not read " + file + because; break;
+    case SetFailure::Step::kReplace: text = "Could not replace " + file + because; break;
     case SetFailure::Step::kCommit:
-      text = "Could not record the replacement in the journal '" + file + "' (" + failure.reason +
+      text = "Could not record the replacement in the journal " + file + " (" + failure.reason +
              "): no file was replaced.";
       break;
   }

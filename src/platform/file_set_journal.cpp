@@ -472,41 +472,6 @@ bool JournalIn(int folder, const fs::path& shown, std::string_view mark) {
   return LookAt(folder, name, shown / name).kind != Look::Kind::kAbsent;
 }
 
-namespace {
-
-// `text` with each character that cannot be typed written as \xNN; in
-// quotes a backslash too, and a quote twice.
-std::string Escaped(std::string_view text, bool quoted) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c != 0x7f && !(quoted && c == '\\')) {
-      out.push_back(static_cast<char>(c));
-      if (quoted && c == '\'') out.push_back('\'');
-      continue;
-    }
-    out += "\\x";
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string Printable(std::string_view name) { return Escaped(name, false); }
-
-std::string Quoted(std::string_view text) { return "'" + Escaped(text, true) + "'"; }
-
-std::string ShownName(std::string_view name) {
-  const std::string spaced = " " + std::string(name) + " ";
-  bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' && Printable(name) == name &&
-               name.find_first_of("'\"`\\") == std::string_view::npos;
-  for (const char* joint : {", ", "; ", " and ", " or ", " then ", " onto "})
-    plain = plain && spaced.find(joint) == std::string::npos;
-  return plain ? std::string(name) : Quoted(name);
-}
-
 Facts::File LookAtEntry(const Entry& e) {
   Facts::File x;
   if (e.dir < 0) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/shown_name.h"
 #include "platform/write_target.h"
 
 namespace velk::set_journal {
@@ -249,20 +250,10 @@ Decision Decide(const Facts& f);
 
 // ---- Words -------------------------------------------------------------------
 
-// `name` with its control characters (a terminal's escapes, new lines)
-// written as \xNN: names from a journal are shown only so.
-std::string Printable(std::string_view name);
-// `text` in single quotes, as a full path is always shown: a quote inside
-// is written twice (''), a backslash and each character that cannot be
-// typed as \xNN.
-std::string Quoted(std::string_view text);
-// A file's name as a line or a step shows it: plain, or in quotes (Quoted)
-// where it holds what the sentences join their parts with (", ", "; ",
-// " and ", " or ", " then ", " onto "), a quote, a backslash, a space at
-// either end or a character that cannot be typed: so that a step names
-// the file word for word. A quoted name never begins with '/', a full
-// path always does.
-std::string ShownName(std::string_view name);
+// Names are shown as every message shows them (shown_name.h).
+using velk::Printable;
+using velk::Quoted;
+using velk::ShownName;
 // "A", "A and B", "A, B and C".
 std::string NameList(const std::vector<std::string>& names);
 std::string IsAre(const std::vector<std::string>& names, std::string_view what);

@@ -240,7 +240,7 @@ std::variant<Facts, JournalOutcome> Gather(const Place& at, std::string_view mar
     for (const auto& [look, file] : {std::pair{&x.target, &e.file}, {&x.temporary, &e.temporary}, {&x.kept, &e.kept}}) {
       *look = LookAt(e.dir, *file, e.Shown(*file));
       if (look->kind == Look::Kind::kError)
-        return TryAgain("look at " + Printable(e.Shown(*file).native()) + " after " + by, look->error);
+        return TryAgain("look at " + Quoted(e.Shown(*file).native()) + " after " + by, look->error);
     }
     if (x.target.kind == Look::Kind::kFile) {
       const int refusal =
@@ -248,11 +248,11 @@ std::variant<Facts, JournalOutcome> Gather(const Place& at, std::string_view mar
       x.writable = refusal == 0;
       x.readOnlyFileSystem = refusal == EROFS;
       if (refusal != 0 && refusal != EACCES && refusal != EPERM && refusal != EROFS)
-        return TryAgain("look at " + Printable(e.Shown(e.file).native()) + " after " + by, refusal);
+        return TryAgain("look at " + Quoted(e.Shown(e.file).native()) + " after " + by, refusal);
     }
     if (j.records == Journal::Records::kFirst && x.kept.kind == Look::Kind::kFile && x.target.kind == Look::Kind::kFile) {
       const std::optional<bool> in = KeptInTarget(e.dir, e.kept, e.file, x.kept.st, x.target.st);
-      if (!in) return TryAgain("read " + Printable(e.Shown(e.kept).native()) + " after " + by, errno);
+      if (!in) return TryAgain("read " + Quoted(e.Shown(e.kept).native()) + " after " + by, errno);
       x.keptInTarget = *in;
     }
     f.files.push_back(x);
@@ -489,7 +489,7 @@ std::vector<std::string> AsideNotices(const Place& at, int& error) {
     const std::string where = " in the folder " + Quoted(at.folder.native());
     const Look look = LookAt(at.fd, aside, at.folder / aside);
     if (look.Exists() && look.st.st_uid != ::geteuid()) {
-      notices.push_back("A run of the user " + UserName(look.st.st_uid) + " set its journal " + Printable(aside) +
+      notices.push_back("A run of the user " + UserName(look.st.st_uid) + " set its journal " + ShownName(aside) +
                         " aside" + where + ": files there may be left half replaced. Only that user or the owner "
                         "of the folder can remove it.");
       continue;
@@ -510,8 +510,8 @@ std::string SetRecovery::Text() const {
 std::string SetRecovery::Refusal() const {
   if (busy) return SetFailureText({SetFailure::Step::kBusy, folder, {}, {}});
   if (unfinished)
-    return "An interrupted replacement of files in the folder '" + folder.native() +
-           "' is not carried through yet, so they may not belong together: they are not read until it is.";
+    return "An interrupted replacement of files in the folder " + Quoted(folder.native()) +
+           " is not carried through yet, so they may not belong together: they are not read until it is.";
   std::string text;
   for (const std::string& notice : asides) text += (text.empty() ? "" : "\n") + notice;
   return text;
@@ -527,7 +527,7 @@ SetRecovery SetFolder::Recover() {
   if (fd_ < 0) {
     // No folder holds no journal; one that cannot be opened may.
     if (openError_ == ENOENT || openError_ == ENOTDIR) return r;
-    r.lines.push_back("Could not open the folder '" + r.folder.native() + "' (" + std::strerror(openError_) +
+    r.lines.push_back("Could not open the folder " + Quoted(r.folder.native()) + " (" + std::strerror(openError_) +
                       "): nothing was changed, and the next run tries again.");
     r.attention = r.unfinished = true;
     return r;
@@ -538,8 +538,8 @@ SetRecovery SetFolder::Recover() {
   if (!refusal_.empty()) {
     for (std::string_view mark : kProgramMarks) {
       if (!JournalIn(fd_, r.folder, mark)) continue;
-      r.lines.push_back("An interrupted replacement of files in the folder '" + r.folder.native() +
-                        "' is not carried through there (" + refusal_ + "): nothing was changed.");
+      r.lines.push_back("An interrupted replacement of files in the folder " + Quoted(r.folder.native()) +
+                        " is not carried through there (" + refusal_ + "): nothing was changed.");
       r.attention = r.unfinished = true;
       return r;
     }
@@ -577,7 +577,7 @@ SetRecovery SetFolder::Recover() {
   int error = 0;
   r.asides = AsideNotices(at, error);
   if (error != 0) {
-    r.lines.push_back("Could not list the folder '" + r.folder.native() + "' (" + std::strerror(error) + ").");
+    r.lines.push_back("Could not list the folder " + Quoted(r.folder.native()) + " (" + std::strerror(error) + ").");
     r.attention = r.unfinished = true;
   }
   // A killed copy of a backup is swept by the next writer (Replace), which

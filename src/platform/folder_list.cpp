@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/file_ops.h"
-#include "platform/text_codec.h"
+#include "platform/shown_name.h"
 
 namespace velk {
 namespace {
@@ -63,7 +63,7 @@ bool ForEachEntry(int folder, const std::function<bool(const std::string&)>& eac
 }
 
 std::string ListFailedMessage(const std::filesystem::path& folder) {
-  return "Could not list folder '" + Utf8ToCp1252(folder.string()) + "'.";
+  return "Could not list folder " + QuotedPath(folder) + ".";
 }
 
 void SetFolderListFault(FolderListFault fault) { Fault() = std::move(fault); }

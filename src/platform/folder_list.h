@@ -26,8 +26,8 @@ bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem
 // or `each` said stop.
 bool ForEachEntry(int folder, const std::function<bool(const std::string&)>& each);
 
-// The message for a folder that could not be listed, in Windows-1252:
-// "Could not list folder '<path>'.".
+// The message for a folder that could not be listed: "Could not list
+// folder '<path>'.", the path shown as every message shows it (QuotedPath).
 std::string ListFailedMessage(const std::filesystem::path& folder);
 
 // Tests only: asked before each entry of every listing with the folder and

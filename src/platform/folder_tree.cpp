@@ -15,6 +15,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/folder_list.h"
+#include "platform/shown_name.h"
 #include "platform/text_file.h"
 #include "platform/write_target.h"
 
@@ -50,7 +51,7 @@ bool Failed(FolderCopy& copy, const fs::path& rel, const std::string& reason) {
 bool Failed(FolderCopy& copy, const fs::path& rel) { return Failed(copy, rel, std::strerror(errno)); }
 // The entry at `rel` of the folder copied could not be read.
 bool Unreadable(FolderCopy& copy, const fs::path& rel) {
-  return Failed(copy, rel, "'" + Under(copy.from, rel).string() + "' could not be read: " + std::strerror(errno));
+  return Failed(copy, rel, QuotedPath(Under(copy.from, rel)) + " could not be read: " + std::strerror(errno));
 }
 
 bool CopyFile(int from, int to, const std::string& name, const fs::path& shown, const fs::path& rel, mode_t mask,
@@ -135,7 +136,7 @@ bool CopyEntry(int from, int to, const std::string& name, const fs::path& shown,
   else if (S_ISREG(st.st_mode))
     ok = CopyFile(from, to, name, shown, rel, mask, copy);
   else
-    copy.leftOut.push_back("'" + Under(copy.from, rel).string() + "' (" + Kind(st.st_mode) + ")");
+    copy.leftOut.push_back(QuotedPath(Under(copy.from, rel)) + " (" + Kind(st.st_mode) + ")");
   CloseKeepingErrno(entry);
   return ok;
 }

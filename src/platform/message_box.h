@@ -40,7 +40,8 @@ enum MessageBoxResult : int {
   kIdNo = 7,
 };
 
-// Texts are Windows-1252 bytes, like every other text of the plan.
+// Texts are UTF-8. Text of the plan (Windows-1252) goes in through
+// Cp1252ToUtf8, the name of a file or folder through shown_name.h.
 struct MessageBoxRequest {
   std::string prompt;
   int buttons = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/file_set_journal.h"
 #include "platform/message_box.h"
-#include "platform/text_codec.h"
+#include "platform/shown_name.h"
 
 namespace velk {
 
@@ -10,13 +10,13 @@ namespace {
 
 void Show(std::string text, bool warn, QWidget* owner) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  ShowMessageBox(Utf8ToCp1252(text), kMbOk | (warn ? kMbIconExclamation : kMbIconInformation), kProgramTitle, owner);
+  ShowMessageBox(text, kMbOk | (warn ? kMbIconExclamation : kMbIconInformation), kProgramTitle, owner);
 }
 
 // "'A' was" or "'A' and 'B' were".
 std::string QuotedWasWere(const std::vector<std::filesystem::path>& files) {
   std::vector<std::string> quoted;
-  for (const std::filesystem::path& file : files) quoted.push_back("'" + file.string() + "'");
+  for (const std::filesystem::path& file : files) quoted.push_back(QuotedPath(file));
   return set_journal::NameList(quoted) + (files.size() == 1 ? " was" : " were");
 }
 
@@ -37,7 +37,7 @@ bool ShowSetReading(const SetRecovery& recovered, const std::string& notDone, QW
 
 std::string WithSetFailure(const std::string& message, const SetFailure& failure) {
   const std::string detail = SetFailureText(failure);
-  return detail.empty() ? message : message + "\n\n" + Utf8ToCp1252(detail);
+  return detail.empty() ? message : message + "\n\n" + detail;
 }
 
 namespace {
@@ -67,13 +67,12 @@ std::string WithReadFailure(const std::string& missing, const std::string& unrea
 
 std::string WithChosenFileReadFailure(const std::string& unreadable, const std::filesystem::path& file,
                                       const KnownRead& read) {
-  // Paths are the file system's bytes; messages are Windows-1252.
-  return WithReadFailure("File '" + Utf8ToCp1252(file.string()) + "' not found.", unreadable, file, read);
+  return WithReadFailure("File " + QuotedPath(file) + " not found.", unreadable, file, read);
 }
 
 std::string WithAlreadySaved(const std::string& message, const std::vector<std::filesystem::path>& saved) {
   if (saved.empty()) return message;
-  return message + "\n" + Utf8ToCp1252(QuotedWasWere(saved) + " already saved.");
+  return message + "\n" + QuotedWasWere(saved) + " already saved.";
 }
 
 bool AskOverwriteChanged(const std::vector<ChangedFile>& changed, QWidget* owner) {
@@ -88,7 +87,7 @@ bool AskOverwriteChanged(const std::vector<ChangedFile>& changed, QWidget* owner
     question += QuotedWasWere(again) + " changed again by another program while VELK was saving " +
                 itThem(again.size()) + ". ";
   question += "Replace " + std::string(itThem(changed.size())) + " with the Flightplan as it is in VELK?";
-  return ShowMessageBox(Utf8ToCp1252(question), kMbYesNo | kMbIconExclamation | kMbDefButton2, kProgramTitle,
+  return ShowMessageBox(question, kMbYesNo | kMbIconExclamation | kMbDefButton2, kProgramTitle,
                         owner) == kIdYes;
 }
 

@@ -25,7 +25,7 @@ void ShowSetRecovery(const SetRecovery& recovered, QWidget* owner);
 // True when the set may be read.
 bool ShowSetReading(const SetRecovery& recovered, const std::string& notDone, QWidget* owner);
 
-// `message` (Windows-1252), followed after an empty line by what the user
+// `message`, followed after an empty line by what the user
 // needs to know of `failure` (SetFailureText) when there is more to say.
 std::string WithSetFailure(const std::string& message, const SetFailure& failure);
 

@@ -16,7 +16,7 @@
 
 #include "platform/parallel.h"
 
-#include "platform/text_codec.h"
+#include "platform/shown_name.h"
 
 namespace velk {
 
@@ -303,7 +303,7 @@ std::uint64_t TextFingerprint(std::string_view text) {
 }
 
 std::string WriteFailedMessage(const std::filesystem::path& path) {
-  return "Could not write file '" + Utf8ToCp1252(path.string()) + "'.";
+  return "Could not write file " + QuotedPath(path) + ".";
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {
@@ -329,7 +329,7 @@ bool CopyFileOnce(const std::filesystem::path& from, const std::filesystem::path
   auto standing = [&](const struct stat& st) {
     if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return true;
     if (S_ISREG(st.st_mode)) {
-      if (error) *error = "'" + target.file().string() + "' belongs to the user " + UserName(st.st_uid) + ", not to you";
+      if (error) *error = QuotedPath(target.file()) + " belongs to the user " + UserName(st.st_uid) + ", not to you";
       return false;
     }
     return Fail(error, S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EEXIST);

@@ -93,8 +93,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 // let write it anyway. Otherwise `error`, when given, receives the reason.
 bool MayRewrite(const std::filesystem::path& file, std::string* error = nullptr);
 
-// The message for a file that could not be written, in Windows-1252:
-// "Could not write file '<path>'.".
+// The message for a file that could not be written: "Could not write
+// file '<path>'.", the path shown as every message shows it (QuotedPath).
 std::string WriteFailedMessage(const std::filesystem::path& path);
 
 // The steps of WriteFileAtomic, for tests that stop a writer part way.

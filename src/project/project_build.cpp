@@ -8,7 +8,6 @@
 #include "platform/folder_list.h"
 #include "platform/message_box.h"
 #include "platform/set_messages.h"
-#include "platform/text_codec.h"
 #include "platform/text_file.h"
 #include "project/console_tools.h"
 #include "project/project_merge.h"
@@ -180,7 +179,7 @@ BuildMessage BuildFailureMessage(const BuildResult& result) {
     case BuildOutcome::kPlanFileMissing:
       return {WithChosenFileReadFailure(kMergeFailedMessage, result.File, result.Unread), warn};
     case BuildOutcome::kEntryNotRead:
-      return {std::string(kMergeFailedMessage) + "\n\n" + Utf8ToCp1252(result.Recovered.Refusal()), warn};
+      return {std::string(kMergeFailedMessage) + "\n\n" + result.Recovered.Refusal(), warn};
     case BuildOutcome::kWriteFailed: return {WithSetFailure(kMergeFailedMessage, result.Failure), stop};
     case BuildOutcome::kCompileFailed: return {kProjectCompileFailedMessage, stop};
   }

@@ -73,7 +73,8 @@ struct ShuffleResult {
   int RemovedCount = 0;   // flights this run marked removed
   int AssignedCount = 0;  // flights this run gave an aircraft
   // kFailed: the index of the flight that stopped the run, and the message
-  // the user is shown ("Error (Flight n):", CR LF, the reason).
+  // the user is shown ("Error (Flight n):", CR LF, the reason), plan text
+  // as the flight holds it.
   int FailedFlight = -1;
   std::string Error;
   // The last resort group: the chosen aircraft without an airline, with

@@ -113,7 +113,7 @@ TEST_F(AirportToolsWindowTest, AFolderThatFailsWhileListedEndsTheStepAndIsNamed)
   w_.AirportToolWindows()->ResizeWindow()->cmdOK->click();
   ASSERT_EQ(Prompts().size(), 2u);
   EXPECT_EQ(Prompts()[1], "Errors occured during resizing Gates: 0 Gates matching the given type were resized, but "
-                          "these files could not be changed:\r\n" + scenery.string());
+                          "these files could not be changed:\r\n'" + scenery.string() + "'");
   std::map<fs::path, std::string> sceneryAfter;
   for (const auto& e : fs::directory_iterator(scenery)) sceneryAfter[e.path()] = ReadFile(e.path()).value_or("");
   EXPECT_EQ(sceneryAfter, sceneryBefore);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,8 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_text.h"
 #include "sample_sim/sample_sim.h"
 #include "support/test_support.h"
 
@@ -827,6 +830,93 @@ TEST_F(PlanWindowTest, RecentMenuOpensItsPlan) {
   EXPECT_EQ(Plan().FlightplanPath, main_.string());
   EXPECT_EQ(w_.RecentFlightplans[0], main_.string());
   EXPECT_TRUE(w_.mnuRecentFlightPlan->menuAction()->isEnabled());
+}
+
+// The text of a box as the user sees it: what the real box shows, without
+// the breaks it adds to long runs.
+QString Seen(const MessageBoxRequest& request) {
+  CentredMessageBox box(request);
+  return box.text().remove(QChar(0x200B));
+}
+
+// Folders named in any script stand in every box as the user wrote them: a
+// file velk cannot read, the question before a save replaces another
+// program's change, a recovery's notice.
+TEST_F(PlanWindowTest, NamesInAnyScriptStandInTheBoxesAsWritten) {
+  const fs::path plan = CopySamplePlan("Документы/Рейсы ✈");
+  const fs::path folder = plan.parent_path();
+  const fs::path aircraft = folder / "Aircraft.txt";
+  const std::string kept = *ReadFile(aircraft);
+  fs::remove(aircraft);
+  fs::create_directory(aircraft);
+  w_.LoadFlightplan(plan.string());
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_TRUE(Seen(boxes_.Shown()[0]).contains("Could not read '" + FromPath(aircraft) + "' (is a folder)."))
+      << Prompts()[0];
+
+  fs::remove(aircraft);
+  WriteFile(aircraft, kept);
+  boxes_.Clear();
+  Open(plan);
+  ASSERT_TRUE(Plan().PlanLoaded);
+  Plan().Flights[0].Registration = "N-MINE";
+  w_.MarkPlanModified();
+  WriteFile(aircraft, kept + "AC#777,300,\"Another program's\"\r\n");
+  boxes_.Answer(kIdNo);
+  w_.mnuFileSave->trigger();
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_TRUE(Seen(boxes_.Shown()[0]).startsWith("'" + FromPath(aircraft) + "' was changed by another program"))
+      << Prompts()[0];
+
+  WriteFile(folder / ".ulvane.journal.aside", "cut");
+  boxes_.Clear();
+  boxes_.Answer(kIdNo);
+  w_.LoadFlightplan(plan.string());
+  ASSERT_EQ(boxes_.Shown().size(), 2u);
+  EXPECT_TRUE(Seen(boxes_.Shown()[1]).contains(" in the folder '" + FromPath(folder) + "'; the set is whole."))
+      << Prompts()[1];
+}
+
+// A folder whose name is not UTF-8 (unpacked from an archive made on
+// Windows) and turns the text after it right to left: what orvane prints
+// after a killed save is valid UTF-8 that holds neither raw, and velk's box
+// says what orvane says, word for word.
+TEST_F(PlanWindowTest, ANameThatCannotBeShownAsItIsIsQuotedAlikeByOrvaneAndVelk) {
+  const fs::path plan = CopySamplePlan("Pl\xE4ne \xE2\x80\xAEtxt.exe");
+  const fs::path folder = plan.parent_path();
+  const std::string quoted = "'" + plans_.path().string() + "/Pl\\xE4ne \\xE2\\x80\\xAEtxt.exe'";
+  Open(plan);
+  ASSERT_TRUE(Plan().PlanLoaded);
+  Plan().Flights[0].Registration = "N-MINE";
+  Plan().BackupPlan = false;
+  test::KillAtFileStep("rename Aircraft.txt", [] { WritePlanFiles(Plan(), [](const auto&) { return true; }); });
+  // The user changes a file after the kill: the journal is set aside.
+  WriteFile(folder / "Aircraft.txt", "AC#1,300,\"The user's own\"\r\n");
+  auto orvane = [&] {
+    const fs::path out = plans_ / "orvane.txt";
+    test::Child run([&] {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || ::dup2(fd, 1) < 0 || ::chdir(folder.c_str()) != 0) return 126;
+      const std::string program = (test::ToolsDir() / "orvane").string();
+      ::execl(program.c_str(), program.c_str(), "/np", "/na", static_cast<char*>(nullptr));
+      return 127;
+    });
+    run.Wait();
+    const std::string printed = ReadFile(out).value_or("");
+    EXPECT_EQ(QString::fromUtf8(printed).toUtf8().toStdString(), printed) << "not UTF-8";
+    EXPECT_EQ(printed.find("\xE4"), std::string::npos);
+    EXPECT_EQ(printed.find("\xE2\x80\xAE"), std::string::npos);
+    return printed;
+  };
+  EXPECT_NE(orvane().find(".velk.journal.aside"), std::string::npos);
+  const std::string printed = orvane();
+  boxes_.Clear();
+  w_.LoadFlightplan(plan.string());
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  const std::string box = Prompts()[0];
+  EXPECT_NE(box.find(" in the folder " + quoted + " "), std::string::npos) << box;
+  EXPECT_NE(printed.find("ERROR: " + box + "\n"), std::string::npos) << printed << "\n" << box;
+  EXPECT_EQ(Seen(boxes_.Shown()[0]).toStdString(), box);
 }
 
 }  // namespace

@@ -369,7 +369,7 @@ void frmAircraftEdit::ReportSkipped(const std::vector<std::string>& skippedTitle
   auto report = [this](const char* text, const std::vector<std::string>& titles) {
     if (titles.empty()) return;
     std::string prompt = text;
-    for (const std::string& t : titles) prompt += "\r\n" + t;
+    for (const std::string& t : titles) prompt += "\r\n" + Cp1252ToUtf8(t);
     Say(prompt, kMbOk | kMbIconExclamation);
   };
   report(kTitlesSkipped, skippedTitles);
@@ -382,7 +382,7 @@ void frmAircraftEdit::AddSelected() {
     QTreeWidgetItem* row = lvFSAircraft->topLevelItem(r);
     if (!row->isSelected()) continue;
     if (Used(row)) {
-      std::string prompt = "Aircraft '" + ToPlanText(row->text(0)) +
+      std::string prompt = "Aircraft '" + row->text(0).toStdString() +
                            "' already in your 'Aircraft.txt'. Would you like to add it anyway?";
       if (Say(prompt, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes) break;
     }

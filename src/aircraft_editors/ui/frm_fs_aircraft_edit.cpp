@@ -38,7 +38,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_text.h"
 #include "platform/set_messages.h"
-#include "platform/text_codec.h"
+#include "platform/shown_name.h"
 #include "platform/text_file.h"
 
 namespace velk {
@@ -49,12 +49,16 @@ constexpr int kIndexRole = Qt::UserRole;
 constexpr int kTagRole = Qt::UserRole + 1;
 constexpr int kErrorsWidth = 3500 / 15;
 
-void SetCell(QTreeWidgetItem* row, int column, const std::string& text, bool red) {
-  row->setText(column, FromPlanText(text));
+void SetCell(QTreeWidgetItem* row, int column, const QString& text, bool red) {
+  row->setText(column, text);
   if (red)
     row->setForeground(column, QBrush(QColor(255, 0, 0)));
   else
     row->setData(column, Qt::ForegroundRole, QVariant());
+}
+
+void SetCell(QTreeWidgetItem* row, int column, const std::string& text, bool red) {
+  SetCell(row, column, FromPlanText(text), red);
 }
 
 bool Unknown(const std::string& lookup, const std::string& value) {
@@ -364,7 +368,8 @@ void frmFSAircraftEdit::RefreshRow(QTreeWidgetItem* row) {
   SetCell(row, kColModel, a.ATCModel, Unknown(ATCModelNameLookup(), a.ATCModel));
   SetCell(row, kColAirline, a.ATCAirline, Unknown(AirlineNameLookup(), a.ATCAirline));
   SetCell(row, kColClass, ClassDisplayName(a.Class), AircraftClassName(a.Class).empty());
-  if (lvAircrafts->columnCount() > kColErrors && !a.Errors.empty()) SetCell(row, kColErrors, a.Errors, true);
+  if (lvAircrafts->columnCount() > kColErrors && !a.Errors.empty())
+    SetCell(row, kColErrors, FromMessage(a.Errors), true);
 }
 
 void frmFSAircraftEdit::RefreshRows(const std::vector<size_t>& indexes) {
@@ -409,7 +414,7 @@ void frmFSAircraftEdit::OpenAircraftCfg() {
   QString path = lvAircrafts->toolTip();
   if (path.isEmpty()) return;
   OpenDocument(ToPath(path).string(), [editor = QPointer<frmFSAircraftEdit>(this), path](bool opened) {
-    if (!opened && editor) editor->Ask(ToPlanText(QString(kOpenFailedMessage).arg(path)), kMbOk | kMbIconExclamation);
+    if (!opened && editor) editor->Ask(kOpenFailedMessage + QuotedPath(ToPath(path)) + ".", kMbOk | kMbIconExclamation);
   });
 }
 
@@ -629,7 +634,7 @@ void frmFSAircraftEdit::StoreName(NameField field) {
     }
     if (!copy.leftOut.empty()) {
       std::string files;
-      for (const std::string& f : copy.leftOut) files += "\r\n" + Utf8ToCp1252(f);
+      for (const std::string& f : copy.leftOut) files += "\r\n" + f;
       Ask(kCopyLeftOutMessage + files, kMbOk | kMbIconExclamation);
     }
   }
@@ -779,7 +784,7 @@ bool frmFSAircraftEdit::SaveChanges() {
   cmdSave->setEnabled(false);
   if (!result.missingModelFiles.empty()) {
     std::string files;
-    for (const std::string& f : result.missingModelFiles) files += "\r\n" + f;
+    for (const std::string& f : result.missingModelFiles) files += "\r\n" + QuotedPath(f);
     Ask(kMissingModelMessage + files, kMbOk | kMbIconExclamation);
   }
   return true;

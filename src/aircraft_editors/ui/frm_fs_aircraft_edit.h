@@ -59,7 +59,7 @@ class frmFSAircraftEdit : public QDialog {
       "The name of a class entry must not contain ',' or a line break, nor begin with '['.";
   static constexpr const char* kEntryNotMovableMessage =
       "The class entry of this aircraft contains ',' and can't be moved to this class.";
-  static constexpr const char* kOpenFailedMessage = "Couldn't open the file '%1'.";
+  static constexpr const char* kOpenFailedMessage = "Couldn't open the file ";
 
   // `host` gives the installed aircraft (its plan's list), the program
   // folder and the main window.

@@ -19,6 +19,7 @@
 #include "platform/folder_list.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_text.h"
+#include "platform/shown_name.h"
 #include "platform/sim_location.h"
 #include "platform/text_codec.h"
 
@@ -44,10 +45,16 @@ std::string Confirmation(const std::string& type, float metres, const GateFilter
                  : "No backup of the AFD files will be made.");
 }
 
+// A file of the folder by its name, the folder that could not be listed
+// by its path.
+std::string ShownFailed(const std::string& file) {
+  return std::filesystem::path(file).has_parent_path() ? QuotedPath(file) : ShownName(file);
+}
+
 std::string FailureMessage(const GateResizeResult& result) {
   std::string text = "Errors occured during resizing Gates: " + std::to_string(result.resized) +
                      " Gates matching the given type were resized, but these files could not be changed:";
-  for (size_t i = 0; i < result.failed.size() && i < kFilesNamed; ++i) text += "\r\n" + result.failed[i];
+  for (size_t i = 0; i < result.failed.size() && i < kFilesNamed; ++i) text += "\r\n" + ShownFailed(result.failed[i]);
   if (result.failed.size() > kFilesNamed)
     text += "\r\n(and " + std::to_string(result.failed.size() - kFilesNamed) + " more)";
   return text;
@@ -145,8 +152,10 @@ void frmResizeGates::Resize() {
   request.filter = {ToPlanText(txtSearch->text()), ToPlanText(txtICAO->text())};
   request.backup = ckBackup->isChecked();
   if (request.type == 0) return;
-  // The files are changed in place: only after the user agreed.
-  if (ShowMessageBox(Confirmation(ToPlanText(cmType->currentText()), request.metres, request.filter, request.backup),
+  // The files are changed in place: only after the user agreed. What was
+  // typed stands in the question as the files hold it.
+  if (ShowMessageBox(Cp1252ToUtf8(Confirmation(ToPlanText(cmType->currentText()), request.metres, request.filter,
+                                               request.backup)),
                      kMbYesNo | kMbIconExclamation | kMbDefButton2, kProgramTitle, this) != kIdYes)
     return;
 
@@ -174,7 +183,7 @@ void frmResizeGates::Resize() {
   }
   if (!result) return;
   if (result->busy) {
-    ShowMessageBox("The folder '" + Utf8ToCp1252(scenery.string()) + "' is being resized by another run. No Gates "
+    ShowMessageBox("The folder " + QuotedPath(scenery) + " is being resized by another run. No Gates "
                    "were resized.",
                    kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return;

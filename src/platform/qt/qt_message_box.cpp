@@ -89,9 +89,9 @@ QString Breakable(const QString& text) {
 
 CentredMessageBox::CentredMessageBox(const MessageBoxRequest& request)
     : QMessageBox(request.owner), owner_(request.owner), x_(request.x), y_(request.y) {
-  setWindowTitle(FromPlanText(request.title));
+  setWindowTitle(FromMessage(request.title));
   setTextFormat(Qt::PlainText);
-  const QString prompt = FromPlanText(request.prompt);
+  const QString prompt = FromMessage(request.prompt);
   const QString shown = Breakable(prompt);
   setText(shown);
   // Text copied from the box is the message as it stands, without the

@@ -19,6 +19,10 @@ QString FromPlanText(std::string_view cp1252) {
 
 std::string ToPlanText(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
+QString FromMessage(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }

@@ -1,8 +1,9 @@
 #pragma once
 // The one place where text crosses between the program's data and Qt. Plan
 // and configuration texts are Windows-1252 bytes; paths are the file
-// system's own bytes (UTF-8 here). The function names say which one they
-// take, so a path is never decoded as plan text or the other way round.
+// system's own bytes (UTF-8 here); messages are UTF-8 (message_box.h). The
+// function names say which one they take, so a path is never decoded as
+// plan text or the other way round.
 #include <QString>
 #include <filesystem>
 #include <string>
@@ -10,10 +11,13 @@
 
 namespace velk {
 
-// Windows-1252 bytes (a plan field, a message) -> QString.
+// Windows-1252 bytes (a plan field) -> QString.
 QString FromPlanText(std::string_view cp1252);
 // QString -> Windows-1252 bytes; characters the code page lacks become "?".
 std::string ToPlanText(const QString& text);
+
+// A message's text (UTF-8) -> QString.
+QString FromMessage(std::string_view utf8);
 
 // A path -> QString, without any re-encoding of its bytes.
 QString FromPath(const std::filesystem::path& path);

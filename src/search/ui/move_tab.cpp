@@ -51,7 +51,7 @@ bool SelectAirport(QComboBox* box, const std::string& icao) {
 }  // namespace
 
 std::string ActionAirportMissingMessage(const std::string& icao) {
-  return "Airport '" + icao + "' of the action is not in the Flightplan.";
+  return "Airport '" + Cp1252ToUtf8(icao) + "' of the action is not in the Flightplan.";
 }
 
 MoveTab::MoveTab(const MoveControls& controls, PlanHost& host, QObject* parent)
@@ -157,7 +157,7 @@ void MoveTab::RunMove(bool percent) {
   std::string message = "Successfully moved " + std::to_string(count.moved);
   if (percent) message += " of " + std::to_string(count.counted);
   message += " flights from " + source + " to " + destination + ".";
-  ShowMessageBox(message, kMbOk | kMbIconQuestion, kProgramTitle, host_.Window());
+  ShowMessageBox(Cp1252ToUtf8(message), kMbOk | kMbIconQuestion, kProgramTitle, host_.Window());
 }
 
 bool MoveTab::SaveMoveAction(int percent) {

@@ -32,7 +32,8 @@ inline constexpr const char* kActionSavedMessage = "Successfully saved Corrivan 
 inline constexpr const char* kActionLoadedMessage = "Successfully loaded Corrivan action.";
 inline constexpr const char* kNotAnActionMessage = "This is not a valid VELK Corrivan action file.";
 // An action's airport that this plan lacks would leave the old airport in
-// its box, and Execute would move traffic the user never chose.
+// its box, and Execute would move traffic the user never chose. `icao` is
+// plan text (Windows-1252), the message UTF-8.
 std::string ActionAirportMissingMessage(const std::string& icao);
 
 class MoveTab : public QObject {

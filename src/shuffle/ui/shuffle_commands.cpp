@@ -10,6 +10,7 @@
 #include "gui/frm_progress.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_text.h"
+#include "platform/text_codec.h"
 #include "platform/text_file.h"
 #include "shuffle/scenery_files.h"
 #include "shuffle/shuffle_logs.h"
@@ -101,7 +102,7 @@ bool ShuffleTraffic(PlanHost& host, const ShuffleOptions& options, int& removedC
         (planPath.empty() || !WriteShuffleResult(planPath, ProgramLocationTables(), result.NoAirline)))
       failed.push_back(folder / kShuffleResultFileName);
   }
-  if (!result.Completed()) Tell(host, result.Error, kMbIconCritical);
+  if (!result.Completed()) Tell(host, Cp1252ToUtf8(result.Error), kMbIconCritical);
   for (const auto& path : failed) Tell(host, WriteFailedMessage(path), kMbIconExclamation);
   if (!result.Completed()) return false;
   removedCount = result.RemovedCount;

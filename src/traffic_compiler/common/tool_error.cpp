@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/shown_name.h"
 #include "traffic_compiler/common/console.h"
 
 namespace traffic {
@@ -198,10 +199,15 @@ int ReportFileError(int code, std::string_view detail) {
   return ReportToolError({}, 0, detail, 0, 0, code);
 }
 
-int ReportNotWritten(int code, std::string_view detail, std::string_view shown, std::string_view why) {
-  ReportFileError(code, detail);
+int ReportPathError(int code, const std::filesystem::path& path) {
+  return ReportFileError(code, velk::ShownName(path.native()));
+}
+
+int ReportNotWritten(int code, const std::filesystem::path& file, const std::filesystem::path& shown,
+                     std::string_view why) {
+  ReportPathError(code, file);
   if (why.empty()) return code;
-  ConsoleWrite("Nothing was written to '" + std::string(shown) + "' (" + std::string(why) + ").\n\n");
+  ConsoleWrite("Nothing was written to " + velk::QuotedPath(shown) + " (" + std::string(why) + ").\n\n");
   ConsoleFlush();
   return code;
 }

@@ -4,6 +4,7 @@
 // offending line with a marker under the faulty field.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -99,10 +100,16 @@ int ReportToolError(std::string_view file, int line, std::string_view text, std:
 
 // Shorthand for file errors.
 int ReportFileError(int code, std::string_view detail);
-// A file error for the file `shown` (as the user knows it) that nothing was
-// written to, followed by a line with the reason `why` when there is one
-// (a link of another user's on the way, which the tools never follow).
-int ReportNotWritten(int code, std::string_view detail, std::string_view shown, std::string_view why);
+// A file error about the file or folder `path`, named as every message names
+// it (velk::ShownName): as it is, or quoted with what cannot be shown
+// written as \xNN.
+int ReportPathError(int code, const std::filesystem::path& path);
+// A file error for `file`, that nothing was written to `shown` (the same
+// file as the user knows it), followed by a line with the reason `why`
+// when there is one (a link of another user's on the way, which the tools
+// never follow).
+int ReportNotWritten(int code, const std::filesystem::path& file, const std::filesystem::path& shown,
+                     std::string_view why);
 
 // The detail of kErrTooLarge: a database of `size` bytes, or of about or at
 // least that many as `how` says ("", "about ", "at least "), against the

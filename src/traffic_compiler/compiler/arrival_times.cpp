@@ -309,7 +309,7 @@ int PlanWriteBack::MakeNewPlan(const std::filesystem::path& plans_file, const st
   // where it lies; through another user's, nothing is written.
   std::string why;
   if (!target_.Open(plans_file, &why) && !why.empty())
-    return ReportNotWritten(kErrCreateFile, kFlightPlansFile, plans_file.lexically_normal().string(), why);
+    return ReportNotWritten(kErrCreateFile, kFlightPlansFile, plans_file.lexically_normal(), why);
   // Read through the folder that was looked at, never by its path again,
   // and known by what was read: a plan put in its place since is no longer
   // the one that was read.

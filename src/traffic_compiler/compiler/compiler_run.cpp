@@ -57,7 +57,7 @@ int FindDatabaseTargets(const fs::path& folder, DatabaseTargets& t) {
   fs::path unlisted;
   t.found = FindFileNoCase(folder, "traffic.bgl", &unlisted);
   t.found_backup = FindFileNoCase(folder, "traffic_ORIGINAL.bbb", &unlisted);
-  if (t.found.empty() || t.found_backup.empty()) return ReportFileError(kErrListFolder, unlisted.string());
+  if (t.found.empty() || t.found_backup.empty()) return ReportPathError(kErrListFolder, unlisted);
   // A folder that cannot be opened is found out when the files are
   // written, as ever.
   std::string why;
@@ -68,12 +68,12 @@ int FindDatabaseTargets(const fs::path& folder, DatabaseTargets& t) {
     const bool exists = ::lstat(t.found.c_str(), &st) == 0;
     const bool regular = exists && ::stat(t.found.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const bool backed_up = ::lstat(t.found_backup.c_str(), &st) == 0;
-    return ReportNotWritten(exists && !regular && !backed_up ? kErrOpenInput : kErrDeleteOld, t.found.string(),
-                            t.found.string(), why);
+    return ReportNotWritten(exists && !regular && !backed_up ? kErrOpenInput : kErrDeleteOld, t.found, t.found,
+                            why);
   }
   // The database is replaced only once its original is kept.
   if (!t.backup.Open(t.found_backup, &why) && !why.empty())
-    return ReportNotWritten(kErrCreateFile, t.found_backup.string(), t.found_backup.string(), why);
+    return ReportNotWritten(kErrCreateFile, t.found_backup, t.found_backup, why);
   return 0;
 }
 
@@ -91,19 +91,19 @@ int InstallDatabase(DatabaseTargets& t, OutputFile& temp, HeldFile& replaced) {
   const bool write_protected = regular && IsWriteProtected(t.current, st);
   const bool backed_up = t.backup.Look(st);
   // A folder, FIFO or device is no database to keep.
-  if (exists && !regular && !backed_up) return ReportFileError(kErrOpenInput, t.found.string());
+  if (exists && !regular && !backed_up) return ReportPathError(kErrOpenInput, t.found);
   // Neither a write-protected database nor something that is not a file is
   // replaced; the new one stays beside it as traffic_TEMP.bgl.
   if ((exists && !regular) || write_protected) {
     temp.Keep();
-    return ReportFileError(kErrDeleteOld, t.found.string());
+    return ReportPathError(kErrDeleteOld, t.found);
   }
   if (regular && !backed_up && CopyFileExclusive(t.current, t.backup) == CopyResult::kFailed)
-    return ReportFileError(kErrCreateFile, t.found_backup.string());
+    return ReportPathError(kErrCreateFile, t.found_backup);
   if (regular) replaced.Hold(t.current);
   if (!ReplaceFile(temp, t.current)) {
     temp.Keep();
-    return ReportFileError(kErrDeleteOld, t.found.string());
+    return ReportPathError(kErrDeleteOld, t.found);
   }
   temp.Keep();
   replaced.Release();
@@ -114,7 +114,7 @@ int Compile(const Switches& switches) {
   fs::path unlisted;
   const fs::path sim = LocateFlightSim(&unlisted);
   if (sim.empty()) return unlisted.empty() ? ReportFileError(kErrSimNotFound, "")
-                                           : ReportFileError(kErrListFolder, unlisted.string());
+                                           : ReportPathError(kErrListFolder, unlisted);
   ConsoleWrite("FS2002 located, compiling traffic.bgl file now...\n\n");
 
   // One run at a time per simulator, and per folder of texts: the traffic
@@ -127,7 +127,7 @@ int Compile(const Switches& switches) {
   // cannot be is not compiled. A missing traffic folder is reported when
   // the database cannot be created in it.
   const fs::path folder = TrafficSceneryFolder(sim, &unlisted);
-  if (folder.empty()) return ReportFileError(kErrListFolder, unlisted.string());
+  if (folder.empty()) return ReportPathError(kErrListFolder, unlisted);
   velk::SetFolder work(".", {kAirportsFile, kAircraftFile, kFlightPlansFile}, {folder});
   work.Lock([] { ConsoleWaiting("compile or decompile of this simulator or of this folder"); });
   const velk::SetRecovery recovered = work.Recover();
@@ -138,7 +138,7 @@ int Compile(const Switches& switches) {
   std::uint64_t plans_fingerprint = 0;
   if (int e = ParseTrafficFiles(".", data, &plans_fingerprint)) return e;
   const fs::path plans_file = switches.no_arrivals ? fs::path() : FindFileNoCase(".", kFlightPlansFile, &unlisted);
-  if (!switches.no_arrivals && plans_file.empty()) return ReportFileError(kErrListFolder, unlisted.string());
+  if (!switches.no_arrivals && plans_file.empty()) return ReportPathError(kErrListFolder, unlisted);
 
   // The output is created first so that an unwritable folder is reported
   // before any work is done. It is a new file: never one that exists, nor
@@ -147,7 +147,7 @@ int Compile(const Switches& switches) {
   std::string why;
   WriteTarget temp_place;
   if (!temp_place.OpenName(temp_path, &why))
-    return ReportNotWritten(kErrOpenOutput, temp_path.string(), temp_path.string(), why);
+    return ReportNotWritten(kErrOpenOutput, temp_path, temp_path, why);
   DatabaseTargets targets;
   if (int e = FindDatabaseTargets(folder, targets)) return e;
   if (work.HoldsLockOf(folder)) {
@@ -158,7 +158,7 @@ int Compile(const Switches& switches) {
     RemoveLeftoverTemporaries(targets.backup);
   }
   OutputFile temp;
-  if (!temp.CreateExclusive(temp_place)) return ReportFileError(kErrOpenOutput, temp_path.string());
+  if (!temp.CreateExclusive(temp_place)) return ReportPathError(kErrOpenOutput, temp_path);
   // The new plan with the arrival times is made while the sectors are
   // walked, its console output held back; it replaces the plan only once
   // the database is in place, and is removed again when that fails.

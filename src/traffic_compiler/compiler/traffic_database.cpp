@@ -58,7 +58,6 @@ using WriteAt = std::function<bool(std::uint64_t, std::string_view)>;
 int BuildDatabase(TrafficData& data, const std::filesystem::path& path, SectorWalk walk, std::uint64_t max_size,
                   const std::function<void(std::uint64_t)>& reserve, const WriteAt& write,
                   const std::function<void()>& meanwhile = {}) {
-  const std::string path_text = path.string();
   std::string out(kHeaderSize + kTableSize, '\0');
 
   // Airports, in the database's airport order.
@@ -170,7 +169,7 @@ int BuildDatabase(TrafficData& data, const std::filesystem::path& path, SectorWa
   // The sectors are known only as they are walked: the walk stops once
   // its records alone pass what is left, so that a plan far too large is
   // neither walked to the end nor held in memory whole.
-  if (data.plans.size() > kMaxSectorPlans) return ReportFileError(kErrWriteOutput, path_text);
+  if (data.plans.size() > kMaxSectorPlans) return ReportPathError(kErrWriteOutput, path);
   const SectorBands bands =
       SectorizeFlightPlans(data.plans, lookup, geometry, walk, meanwhile, (max_size - plans_end) / 8);
   geometry = RouteGeometry();  // no longer needed while the file is written
@@ -199,13 +198,13 @@ int BuildDatabase(TrafficData& data, const std::filesystem::path& path, SectorWa
 
   reserve(total);
   if (!write(0, out) || !write(plans_start, std::string_view(plans_section.get(), plans_size)))
-    return ReportFileError(kErrWriteOutput, path_text);
+    return ReportPathError(kErrWriteOutput, path);
   std::string().swap(out);
   plans_section.reset();
   ConsoleWrite("Generating traffic sector database now...\n");
   const bool written = bands.Write(sectors_start, write, [](int b) { ConsoleProgress("  Bands", b); });
   ConsoleWrite("\n");
-  if (!written) return ReportFileError(kErrWriteOutput, path_text);
+  if (!written) return ReportPathError(kErrWriteOutput, path);
   return 0;
 }
 
@@ -238,7 +237,7 @@ int WriteTrafficDatabase(OutputFile& file, const std::filesystem::path& path, Tr
       },
       meanwhile);
   if (e) return e;
-  if (!file.Finish()) return ReportFileError(kErrWriteOutput, path.string());
+  if (!file.Finish()) return ReportPathError(kErrWriteOutput, path);
   return 0;
 }
 
@@ -248,7 +247,7 @@ int WriteTrafficDatabase(const std::filesystem::path& path, TrafficData& data,
   // before any work is done. It is a new file: never one that exists, nor
   // what a symbolic link of that name points to.
   OutputFile file;
-  if (!file.CreateExclusive(path)) return ReportFileError(kErrOpenOutput, path.string());
+  if (!file.CreateExclusive(path)) return ReportPathError(kErrOpenOutput, path);
   if (int e = WriteTrafficDatabase(file, path, data, meanwhile)) return e;
   file.Keep();
   return 0;

@@ -564,7 +564,7 @@ int ParseFileWithProgress(const std::filesystem::path& folder, TrafficFile which
   velk::FileBytes bytes;
   std::filesystem::path unlisted;
   const std::filesystem::path file = FindFileNoCase(folder, info.name, &unlisted);
-  if (file.empty()) return ReportFileError(kErrListFolder, unlisted.string());
+  if (file.empty()) return ReportPathError(kErrListFolder, unlisted);
   if (velk::ReadRegularFileBytes(file, bytes, {}, fingerprint) != velk::RegularReadResult::kOk)
     return ReportFileError(kErrOpenInput, info.name);
   ParseError e = ParseRecords(bytes.view(), out, parse_line, leg_memory);

@@ -2,6 +2,7 @@
 
 #include "platform/file_set.h"
 #include "platform/file_set_journal.h"
+#include "platform/shown_name.h"
 #include "traffic_compiler/common/console.h"
 #include "traffic_compiler/common/tool_error.h"
 #include "traffic_compiler/common/tool_files.h"
@@ -71,7 +72,7 @@ int Decompile(const std::filesystem::path& workFolder) {
   std::filesystem::path sim = traffic::LocateFlightSim(&unlisted);
   if (sim.empty())
     return unlisted.empty() ? traffic::ReportFileError(traffic::kErrSimNotFound, "")
-                            : traffic::ReportFileError(traffic::kErrListFolder, unlisted.string());
+                            : traffic::ReportPathError(traffic::kErrListFolder, unlisted);
   traffic::ConsoleWrite("FS2002 located, decompiling traffic.bgl file now...\n\n");
 
   // Waits for a compile of the same simulator, so the database read is a
@@ -80,9 +81,9 @@ int Decompile(const std::filesystem::path& workFolder) {
   // the work folder and the folders the texts' links lead to, in the one
   // order every run takes them, so that no two runs wait for each other.
   const std::filesystem::path folder = traffic::TrafficSceneryFolder(sim, &unlisted);
-  if (folder.empty()) return traffic::ReportFileError(traffic::kErrListFolder, unlisted.string());
+  if (folder.empty()) return traffic::ReportPathError(traffic::kErrListFolder, unlisted);
   const std::vector<std::filesystem::path> targets = OutputTargets(workFolder, unlisted);
-  if (targets.empty()) return traffic::ReportFileError(traffic::kErrListFolder, unlisted.string());
+  if (targets.empty()) return traffic::ReportPathError(traffic::kErrListFolder, unlisted);
   velk::SetFolder work(workFolder, targets, {folder});
   work.Lock([] { traffic::ConsoleWaiting("compile or decompile of this simulator or of this folder"); });
   // Under the lock no other run can be writing the text files, so a set
@@ -95,12 +96,12 @@ int Decompile(const std::filesystem::path& workFolder) {
     return traffic::ReportFileError(traffic::kErrSetFolder,
                                     velk::SetFailureText({velk::SetFailure::Step::kUnfinished, recovered.folder, {}, {}}));
   std::filesystem::path database = traffic::FindFileNoCase(folder, "traffic.bgl", &unlisted);
-  if (database.empty()) return traffic::ReportFileError(traffic::kErrListFolder, unlisted.string());
+  if (database.empty()) return traffic::ReportPathError(traffic::kErrListFolder, unlisted);
   velk::FileBytes bytes;
   int rc = ReadDatabaseFile(database, bytes);
   TrafficDatabase db;
   if (rc == traffic::kOk) rc = ReadTrafficDatabase(bytes.view(), db);
-  if (rc != traffic::kOk) return traffic::ReportFileError(rc, database.string());
+  if (rc != traffic::kOk) return traffic::ReportPathError(rc, database);
   bytes = velk::FileBytes{};  // the records hold all that is needed now
 
   rc = WriteTrafficFiles(db, work);
@@ -114,7 +115,7 @@ int WriteTrafficFiles(const TrafficDatabase& db, velk::SetFolder& folder) {
   static constexpr std::string (*kTexts[])(const TrafficDatabase&) = {AirportsText, AircraftText, FlightPlansText};
   std::filesystem::path unlisted;
   const std::vector<std::filesystem::path> targets = OutputTargets(folder.folder(), unlisted);
-  if (targets.empty()) return traffic::ReportFileError(traffic::kErrListFolder, unlisted.string());
+  if (targets.empty()) return traffic::ReportPathError(traffic::kErrListFolder, unlisted);
   velk::FileSet files;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     traffic::ConsoleWrite("Creating " + std::string(kOutputNames[i]) + " now...\n");
@@ -134,7 +135,7 @@ int WriteTrafficFiles(const TrafficDatabase& db, velk::SetFolder& folder) {
     default: break;
   }
   // A text by its own name; the journal or a folder by its path.
-  std::string name = failure.file.string();
+  std::string name = velk::ShownName(failure.file.native());
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (failure.file == targets[i]) name = std::string(kOutputNames[i]);
   }

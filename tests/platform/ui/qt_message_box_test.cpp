@@ -45,11 +45,13 @@ TEST(QtMessageBox, StyleBitsGiveButtonsIconAndDefault) {
   EXPECT_EQ(yesNo.icon(), QMessageBox::Warning);
 }
 
-TEST(QtMessageBox, TextIsWindows1252AndPlain) {
+TEST(QtMessageBox, TextIsUtf8AndPlain) {
   MessageBoxRequest r = Request(kMbOk);
-  r.prompt = "Caf\xe9 <b>x</b>";
+  r.prompt = "Café ✈ <b>x</b>";
+  r.title = "Рейсы";
   CentredMessageBox box(r);
-  EXPECT_EQ(box.text(), QString::fromUtf8("Caf\xc3\xa9 <b>x</b>"));
+  EXPECT_EQ(box.text(), QString::fromUtf8("Café ✈ <b>x</b>"));
+  EXPECT_EQ(box.windowTitle(), QString::fromUtf8("Рейсы"));
   EXPECT_EQ(box.textFormat(), Qt::PlainText);
 }
 

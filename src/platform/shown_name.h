@@ -1,0 +1,38 @@
+#pragma once
+// How the name of a file or folder is shown to the user: the one place that
+// decides it, for velk's boxes, questions and notices and for the console of
+// orvane and ulvane alike, so that a name copied from any of them, or a way
+// of a notice followed word for word, names the same file.
+//
+// A name is the file system's bytes, shown decoded as UTF-8. What cannot be
+// shown so, or would not read as the bytes it stands for, is written as
+// \xNN, each byte in hexadecimal: a byte that is not part of well-formed
+// UTF-8, and the bytes of a control character (C0, DEL, C1), of a character
+// that has no width or turns the direction of the text (U+200B-U+200F,
+// U+202A-U+202E, U+2066-U+2069, U+FEFF) and of a line or paragraph
+// separator (U+2028, U+2029). Any other character stands as it is: Cyrillic,
+// CJK and symbols alike. Messages are UTF-8, so each form below goes into
+// one as it is. Standard library only.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velk {
+
+// `name` with what cannot be shown written as \xNN, unquoted: where the
+// name stands on its own.
+std::string Printable(std::string_view name);
+// `text` in single quotes, as a full path is always shown: a quote inside
+// is written twice (''), a backslash and what cannot be shown as \xNN.
+std::string Quoted(std::string_view text);
+// A path as every message names it: Quoted.
+std::string QuotedPath(const std::filesystem::path& path);
+// A file's name as a line or a step shows it: plain, or in quotes (Quoted)
+// where it holds what the sentences join their parts with (", ", "; ",
+// " and ", " or ", " then ", " onto "), a quote, a backslash, a space at
+// either end or anything that cannot be shown: so that a step names
+// the file word for word. A quoted name never begins with '/', a full
+// path always does.
+std::string ShownName(std::string_view name);
+
+}  // namespace velk
