@@ -13,6 +13,8 @@ namespace velk {
 // Windows-1252 bytes (a plan field, a message) -> QString.
 QString FromPlanText(std::string_view cp1252);
 // QString -> Windows-1252 bytes; characters the code page lacks become "?".
+// Fields whose text goes into a file never hold such characters: see
+// cp1252_field.h.
 std::string ToPlanText(const QString& text);
 
 // A path -> QString, without any re-encoding of its bytes.
