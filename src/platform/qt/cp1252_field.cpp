@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
@@ -96,7 +95,8 @@ QString LeftOutWords(const QStringList& leftOut) {
   } else if (leftOut.size() <= kMostListed) {
     list = leftOut.mid(0, leftOut.size() - 1).join(", ") + " and " + leftOut.back();
   } else {
-    list = leftOut.mid(0, kMostListed).join(", ") + QString(" and %1 other characters").arg(leftOut.size() - kMostListed);
+    list = leftOut.mid(0, kMostListed).join(", ") +
+           QString(" and %1 other characters").arg(leftOut.size() - kMostListed);
   }
   return list + " cannot be written into a Windows-1252 file.";
 }
@@ -245,7 +245,7 @@ void LimitToWindows1252(QComboBox* field) {
 
 void LimitToWindows1252(QPlainTextEdit* field) {
   auto* note = new LeftOutNote(field, field);
-  QObject::connect(field->document(), &QTextDocument::contentsChange, note, [field, note](int position, int, int added) {
+  auto check = [field, note](int position, int, int added) {
     if (added <= 0) return;
     QTextDocument* document = field->document();
     // The document's last position is its closing paragraph mark.
@@ -270,7 +270,8 @@ void LimitToWindows1252(QPlainTextEdit* field) {
     }
     edit.endEditBlock();
     if (!leftOut.isEmpty()) note->Add(leftOut);
-  });
+  };
+  QObject::connect(field->document(), &QTextDocument::contentsChange, note, check);
 }
 
 QString LeftOutNotice(const QWidget* field) {

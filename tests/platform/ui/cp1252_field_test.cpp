@@ -91,8 +91,8 @@ TEST(Cp1252Field, APasteKeepsTheRestAndSaysWhatWasLeftOut) {
   f.line.clear();
   f.line.insert(U("абвгдеёжзийкл"));
   EXPECT_EQ(f.line.text(), "");
-  EXPECT_EQ(LeftOutNotice(&f.line),
-            U("а, б, в, г, д, е, ё, ж, з, и and 3 other characters cannot be written into a Windows-1252 file."));
+  EXPECT_EQ(LeftOutNotice(&f.line), U("а, б, в, г, д, е, ё, ж, з, и and 3 other characters cannot be "
+                                     "written into a Windows-1252 file."));
 }
 
 TEST(Cp1252Field, EditableComboAndTextBoxTakeTheSameLimit) {
