@@ -22,6 +22,9 @@ struct InputBoxRequest {
   bool usePosition = false;
   int x = 0;
   int y = 0;
+  // The answer is written into a file as text: the box takes no character
+  // that Windows-1252 lacks, and says so at once.
+  bool intoFile = false;
 };
 
 // The text typed, or nothing when the user cancelled. (A cancelled box and

@@ -480,7 +480,7 @@ void frmAircraftEdit::ChangeTitle() {
   PlanAircraft& a = host_.Plan().PlanAircraftList[row->data(0, kIndexRole).toULongLong()];
   std::string shown = a.Title;
   for (;;) {
-    std::optional<std::string> answer = Ask(kTitlePrompt, shown);
+    std::optional<std::string> answer = Ask(kTitlePrompt, shown, true);
     if (!answer || *answer == a.Title || TrimSpaces(*answer).empty()) return;
     if (!PlanTitleIsWritable(*answer)) {
       Say(kBadTitle, kMbOk | kMbIconExclamation);
@@ -535,8 +535,9 @@ void frmAircraftEdit::ChangeNumber() {
 
 // ---- Boxes ---------------------------------------------------------------------------
 
-std::optional<std::string> frmAircraftEdit::Ask(const std::string& prompt, const std::string& defaultText) {
-  return AskOver(*this, prompt, kProgramTitle, defaultText, 3);
+std::optional<std::string> frmAircraftEdit::Ask(const std::string& prompt, const std::string& defaultText,
+                                                bool intoFile) {
+  return AskOver(*this, prompt, kProgramTitle, defaultText, 3, intoFile);
 }
 
 int frmAircraftEdit::Say(const std::string& prompt, int style) {

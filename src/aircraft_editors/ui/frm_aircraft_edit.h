@@ -107,7 +107,8 @@ class frmAircraftEdit : public QDialog {
                     std::vector<std::string>& withoutSpeed);
   void ReportSkipped(const std::vector<std::string>& skippedTitles, const std::vector<std::string>& withoutSpeed);
   QTreeWidgetItem* SelectedPlanRow() const;
-  std::optional<std::string> Ask(const std::string& prompt, const std::string& defaultText);
+  // `intoFile`: the answer is written into the aircraft list as text.
+  std::optional<std::string> Ask(const std::string& prompt, const std::string& defaultText, bool intoFile = false);
   int Say(const std::string& prompt, int style);
 
   PlanHost& host_;

@@ -34,6 +34,7 @@
 #include "platform/folder_list.h"
 #include "platform/input_box.h"
 #include "platform/message_box.h"
+#include "platform/qt/cp1252_field.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_text.h"
@@ -171,6 +172,13 @@ void frmFSAircraftEdit::BuildControls() {
   txtSim = line("txtSim");
   lblTexture = label("lblTexture", "Te&xture");
   txtTexture = line("txtTexture");
+  // What is typed goes into the aircraft.cfg files as it stands; the two
+  // numbers are checked as numbers.
+  for (QWidget* f : fields_) {
+    if (f == txtSpeed || f == txtRadius) continue;
+    if (auto* box = qobject_cast<QLineEdit*>(f)) LimitToWindows1252(box);
+    if (auto* box = qobject_cast<QComboBox*>(f); box && box->isEditable()) LimitToWindows1252(box);
+  }
   ckHeavy = new QCheckBox("&Heavy", this);
   ckHeavy->setObjectName("ckHeavy");
   ckVisualDamage = new QCheckBox("Visual Dama&ge", this);
@@ -722,7 +730,7 @@ void frmFSAircraftEdit::ChooseClass() {
   if (choice == ClassChoice::NeedsNewEntry) {
     std::string shown = ClassText(editor_.Entry(i));
     for (;;) {
-      std::optional<std::string> answer = AskOver(*this, kNewEntryPrompt, kNewEntryTitle, shown, 4);
+      std::optional<std::string> answer = AskOver(*this, kNewEntryPrompt, kNewEntryTitle, shown, 4, true);
       if (!answer) break;
       bool refused = false;
       std::optional<std::string> id = NewClassEntryId(*answer, newClass, refused);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "aircraft_editors/cfg_text_escape.h"
+#include "platform/qt/cp1252_field.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/qt_text.h"
 
@@ -29,6 +30,7 @@ frmTextEdit::frmTextEdit(QWidget* owner) : QDialog(owner) {
   // Tab moves on to the buttons; Ctrl+Tab types a tab (see eventFilter).
   txtText->setTabChangesFocus(true);
   txtText->installEventFilter(this);
+  LimitToWindows1252(txtText);
   lblText->setBuddy(txtText);
 
   cmdOK = new QPushButton("&OK", this);

@@ -23,6 +23,7 @@
 #include "flight_editor/flight_printout.h"
 #include "gui/plan_host.h"
 #include "platform/printer.h"
+#include "platform/qt/cp1252_field.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/qt_text.h"
 
@@ -219,6 +220,8 @@ void frmFlightEdit::BuildControls() {
   layout->addLayout(buttonRow);
 
   for (QLineEdit* box : {txtReg, txtPercent, txtTime, txtLevel, txtNumber, txtETA}) box->installEventFilter(this);
+  // Written into the plan as typed; the others are checked as numbers and times.
+  for (QLineEdit* box : {txtReg, txtNumber}) LimitToWindows1252(box);
   lvLegs->installEventFilter(this);
   setTabOrder(cmAircraft, txtReg);
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QAbstractTextDocumentLayout>
@@ -9,6 +10,8 @@
 #include <QTextOption>
 #include <QWidget>
 
+#include "platform/qt/cp1252_field.h"
+#include "platform/qt/modal_dialog.h"
 #include "platform/qt/qt_text.h"
 
 namespace velk {
@@ -19,8 +22,10 @@ std::optional<std::string> ShowQtInputBox(const InputBoxRequest& r) {
   box.setWindowTitle(FromPlanText(r.title));
   box.setLabelText(FromPlanText(r.prompt));
   box.setTextValue(FromPlanText(r.defaultText));
+  if (r.intoFile)
+    if (auto* line = box.findChild<QLineEdit*>()) LimitToWindows1252(line);
   if (r.usePosition) box.move(r.x, r.y);
-  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  if (ExecModal(box) != QDialog::Accepted) return std::nullopt;
   return ToPlanText(box.textValue());
 }
 
@@ -67,7 +72,7 @@ bool PrintToPdf(const PrintRequest& r, const QString& pdfPath) {
 }
 
 std::optional<std::string> AskOver(QWidget& window, const std::string& prompt, const std::string& title,
-                                   const std::string& defaultText, int divisor) {
+                                   const std::string& defaultText, int divisor, bool intoFile) {
   QRect area = window.frameGeometry();
   InputBoxRequest request;
   request.prompt = prompt;
@@ -75,6 +80,7 @@ std::optional<std::string> AskOver(QWidget& window, const std::string& prompt, c
   request.defaultText = defaultText;
   request.owner = &window;
   request.usePosition = true;
+  request.intoFile = intoFile;
   request.x = area.left() + area.width() / divisor;
   request.y = area.top() + area.height() / divisor;
   return ShowInputBox(request);

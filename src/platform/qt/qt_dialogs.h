@@ -21,9 +21,10 @@ bool PrintToPdf(const PrintRequest& request, const QString& pdfPath);
 
 // Asks for one line of text in an input box over `window`, its top-left
 // corner 1/`divisor` of the window's width right of its left edge and as
-// far below its top. The text typed, or nothing when cancelled.
+// far below its top. The text typed, or nothing when cancelled. `intoFile`:
+// the answer is written into a file as text (see InputBoxRequest).
 std::optional<std::string> AskOver(QWidget& window, const std::string& prompt, const std::string& title,
-                                   const std::string& defaultText, int divisor);
+                                   const std::string& defaultText, int divisor, bool intoFile = false);
 
 // Routes ShowInputBox to a QInputDialog and PrintText to the printer dialog
 // and the chosen printer.

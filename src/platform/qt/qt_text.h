@@ -14,6 +14,8 @@ namespace velk {
 // Windows-1252 bytes (a plan field) -> QString.
 QString FromPlanText(std::string_view cp1252);
 // QString -> Windows-1252 bytes; characters the code page lacks become "?".
+// Fields whose text goes into a file never hold such characters: see
+// cp1252_field.h.
 std::string ToPlanText(const QString& text);
 
 // A message's text (UTF-8) -> QString.

@@ -15,6 +15,7 @@
 #include "gui/frm_progress.h"
 #include "gui/plan_host.h"
 #include "platform/message_box.h"
+#include "platform/qt/cp1252_field.h"
 #include "platform/qt/qt_text.h"
 #include "platform/set_messages.h"
 #include "project/console_tools.h"
@@ -105,6 +106,7 @@ ProjectTab::ProjectTab(const ProjectControls& controls, PlanHost& host, QObject*
   });
   connect(c_.lvProject->header(), &QHeaderView::sectionClicked, this, [this](int column) { ColumnClick(column); });
   c_.txtProjectDescription->installEventFilter(this);
+  LimitToWindows1252(c_.txtProjectDescription);
 }
 
 bool ProjectTab::eventFilter(QObject* watched, QEvent* event) {

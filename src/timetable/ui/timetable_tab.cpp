@@ -20,6 +20,7 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
+#include "platform/qt/cp1252_field.h"
 #include "platform/qt/qt_text.h"
 #include "platform/set_messages.h"
 #include "platform/text_file.h"
@@ -97,6 +98,8 @@ TimetableTab::TimetableTab(const TimetableControls& controls, PlanHost& host, QO
   connect(c_.cmdTTSave, &QPushButton::clicked, this, &TimetableTab::Save);
   connect(c_.cmdTTStatistics, &QPushButton::clicked, this, &TimetableTab::ShowStatistics);
   connect(c_.cmTTZone, &QComboBox::currentIndexChanged, this, &TimetableTab::ChangeZone);
+  // The airports typed head the saved timetable and its statistics.
+  LimitToWindows1252(c_.txtTTAirport);
   CheckOnLeaving(c_.txtTTStart, [this] { return ValidateStart(); });
   CheckOnLeaving(c_.txtTTEnd, [this] { return ValidateEnd(); });
   CheckOnLeaving(c_.txtTTPercent, [this] { return ValidatePercent(); });

@@ -232,6 +232,9 @@ TEST_F(PlanAircraftEditWindowTest, SpeedTitleAndNumberAskAndCheck) {
   inputs.Answer("Blue new");
   w.cmdTitle->click();
   EXPECT_EQ(host_.plan.PlanAircraftList[0].Title, "Blue new");
+  // The title goes into the list as typed; the numbers only as numbers.
+  EXPECT_TRUE(inputs.Shown().back().intoFile);
+  EXPECT_FALSE(inputs.Shown()[0].intoFile);
   EXPECT_EQ(w.cmAircraft->itemText(0), "AC#1 - Blue new");
   EXPECT_EQ(boxes_.Prompts().back(), frmAircraftEdit::kBadTitle);
 

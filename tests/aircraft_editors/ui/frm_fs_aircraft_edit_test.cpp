@@ -30,8 +30,10 @@
 #include "platform/file_ops.h"
 #include "platform/input_box.h"
 #include "platform/profile_file.h"
+#include "platform/qt/cp1252_field.h"
 #include "platform/qt/modal_dialog.h"
 #include "support/fake_plan_host.h"
+#include "support/typing.h"
 
 namespace velk {
 namespace {
@@ -173,12 +175,14 @@ TEST_F(FSAircraftEditWindowTest, FieldsEditedAndSavedThroughTheWindow) {
   EXPECT_TRUE(w.cmdUndo->isEnabled());
 
   // A pending edit of the field with the focus is stored by Save, as
-  // leaving the field would store it.
+  // leaving the field would store it; a letter the aircraft.cfg cannot hold
+  // is told at the field and never reaches the file as "?".
   w.show();
   QApplication::setActiveWindow(&w);
   w.txtATCID->setFocus();
   w.txtATCID->end(false);
-  QTest::keyClicks(w.txtATCID, "X");
+  test::TypeText(w.txtATCID, QString::fromUtf8("ЖX"));
+  EXPECT_EQ(LeftOutNotice(w.txtATCID), QString::fromUtf8("Ж cannot be written into a Windows-1252 file."));
   EXPECT_TRUE(w.SaveChanges());
   EXPECT_FALSE(w.cmdSave->isEnabled());
 
@@ -422,6 +426,7 @@ TEST_F(FSAircraftEditWindowTest, ClassComboMovesEntriesAndNamesNewOnes) {
   const InputBoxRequest& asked = inputs.Shown()[0];
   EXPECT_EQ(asked.title + "|" + asked.prompt + "|" + asked.defaultText, "New class entry|Enter the name for the entry|ZZ99");
   EXPECT_TRUE(asked.usePosition);
+  EXPECT_TRUE(asked.intoFile);
   EXPECT_EQ(asked.x, w.frameGeometry().left() + w.frameGeometry().width() / 4);
   EXPECT_EQ(asked.y, w.frameGeometry().top() + w.frameGeometry().height() / 4);
   EXPECT_EQ(boxes_.Prompts().back(), frmFSAircraftEdit::kBadEntryMessage);

@@ -19,11 +19,13 @@
 
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "platform/qt/cp1252_field.h"
 #include "project/console_tools.h"
 #include "project/project_file.h"
 #include "support/fake_plan_host.h"
 #include "support/stub_tools.h"
 #include "support/test_support.h"
+#include "support/typing.h"
 
 namespace velk {
 namespace {
@@ -226,6 +228,22 @@ TEST_F(ProjectTabTest, DescriptionCommitsWhenTheFocusLeaves) {
   tab_.SaveProjectCommand();
   QApplication::sendEvent(&w_.txtProjectDescription, &out);
   EXPECT_FALSE(tab_.ProjectModified());
+}
+
+// Letters the project file cannot hold stay out of the box as they are
+// typed, with a notice at the box; the file holds what the box shows.
+TEST_F(ProjectTabTest, ADescriptionTypedOutsideTheCodePageIsToldAndNeverSavedAsQuestionMarks) {
+  MakeSavedProject();
+  w_.lvProject.setCurrentItem(Row(0));
+  test::TypeText(&w_.txtProjectDescription, QString::fromUtf8("Лето 2026 à Zürich"));
+  EXPECT_EQ(w_.txtProjectDescription.text(), QString::fromUtf8(" 2026 à Zürich"));
+  EXPECT_EQ(LeftOutNotice(&w_.txtProjectDescription),
+            QString::fromUtf8("Л, е, т and о cannot be written into a Windows-1252 file."));
+  ASSERT_TRUE(tab_.SaveProjectCommand());
+  auto read = ReadProjectFile(ProjectFilePath());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Entries[0].Description, " 2026 \xE0 Z\xFCrich");
+  EXPECT_EQ(ReadFile(ProjectFilePath()).value_or("?").find('?'), std::string::npos);
 }
 
 TEST_F(ProjectTabTest, OpeningAProjectWithTheSameEntryTakesNothingFromTheOldOne) {
