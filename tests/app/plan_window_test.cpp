@@ -914,8 +914,10 @@ TEST_F(PlanWindowTest, ANameThatCannotBeShownAsItIsIsQuotedAlikeByOrvaneAndVelk)
   w_.LoadFlightplan(plan.string());
   ASSERT_EQ(boxes_.Shown().size(), 1u);
   const std::string box = Prompts()[0];
+  const std::string lead = "The Flightplan was not opened.\n\n";
+  ASSERT_EQ(box.substr(0, lead.size()), lead) << box;
   EXPECT_NE(box.find(" in the folder " + quoted + " "), std::string::npos) << box;
-  EXPECT_NE(printed.find("ERROR: " + box + "\n"), std::string::npos) << printed << "\n" << box;
+  EXPECT_NE(printed.find("ERROR: " + box.substr(lead.size()) + "\n"), std::string::npos) << printed << "\n" << box;
   EXPECT_EQ(Seen(boxes_.Shown()[0]).toStdString(), box);
 }
 
