@@ -582,8 +582,9 @@ std::optional<Decision> Trust(const Facts& f) {
   if (!f.locks && f.writerMayRun) return Decision{K::kLeave};
   if (f.journal.kind != Look::Kind::kFile) return Decision{K::kSetAside, W::kNotFile};
   if (static_cast<size_t>(f.journal.st.st_size) > kMaxJournalBytes) return Decision{K::kSetAside, W::kTooLarge};
-  // Killed before its first record was whole (or a disk that lost it): the
-  // run had made nothing yet, unless files of it lie there all the same.
+  // Killed before its first record was whole, or a disk that lost it: with
+  // no file of such a run left, the run had made nothing yet or had ended,
+  // and the set stands whole either way.
   if (f.empty || (f.parsed && f.parsed->records == Journal::Records::kFirstCut))
     return f.runFiles.empty() ? Decision{K::kDrop} : Decision{K::kSetAside, W::kNamesNothing};
   if (!f.parsed) return Decision{K::kSetAside, W::kMalformed};

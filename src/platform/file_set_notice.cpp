@@ -20,23 +20,6 @@ namespace {
 
 std::string Quoted(const fs::path& path) { return set_journal::Quoted(path.native()); }
 
-// When the file `name` of the open folder `dir`, the very file `st`, was
-// made; nothing where its file system does not keep that.
-std::optional<struct timespec> MadeAt(int dir, const std::string& name, const struct stat& st) {
-  struct statx sx {};
-  if (::statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) != 0 ||
-      !(sx.stx_mask & STATX_BTIME) || sx.stx_ino != st.st_ino)
-    return std::nullopt;
-  return timespec{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
-}
-
-// The run file `f` was last changed before `made` (when that is known):
-// it is no file of a run that made its journal then.
-bool MadeBefore(const RunFileAt& f, const std::optional<struct timespec>& made) {
-  const struct timespec& c = f.look.st.st_ctim;
-  return made && (c.tv_sec != made->tv_sec ? c.tv_sec < made->tv_sec : c.tv_nsec < made->tv_nsec);
-}
-
 // ---- One file of the set, and what the folder proves of it ---------------------
 
 // A target of the run as a notice tells it: where it lies, what was known
@@ -202,8 +185,7 @@ std::string Way(const std::string& way, const std::vector<std::string>& steps,
 // second name of its target holds nothing of its own and goes; any other is
 // kept under a name of the user's own, whatever it holds.
 void Rest(const std::vector<Member>& set, const std::vector<Judged>& judged, const std::vector<bool>& targetStays,
-          const std::set<std::string>& used, const std::vector<std::string>& others, std::vector<std::string>& steps,
-          std::vector<std::string>& deletes) {
+          const std::set<std::string>& used, std::vector<std::string>& steps, std::vector<std::string>& deletes) {
   for (size_t i = 0; i < set.size(); ++i) {
     const Member& m = set[i];
     const Judged& j = judged[i];
@@ -218,7 +200,6 @@ void Rest(const std::vector<Member>& set, const std::vector<Judged>& judged, con
       else steps.push_back("rename " + k + " to a name of your own");
     }
   }
-  for (const std::string& o : others) steps.push_back("rename " + o + " to a name of your own");
 }
 
 // The steps of a way target by target, the run's files they use, and the
@@ -274,11 +255,9 @@ std::optional<WayPlan> Forward(const std::vector<Member>& set, const std::vector
 
 // The notice: what the set is, what each target holds, and each way that
 // the folder proves, or, where none can be proved, how to keep every
-// version. `others`: files of runs that stand for none of the targets
-// (earlier runs'), as steps name them; `extra`: lines said first.
+// version. `extra`: lines said first.
 std::string Notice(const SetPlace& at, std::string_view mark, const std::string& aside, std::vector<Member> set,
-                   bool committed, bool identitiesUsable, const std::vector<std::string>& others,
-                   const std::vector<std::string>& otherLines, const std::vector<std::string>& extra) {
+                   bool committed, bool identitiesUsable, const std::vector<std::string>& extra) {
   // Where the names do not say whether a target had an earlier file (an
   // earlier release's), a kept file says that it had.
   for (Member& m : set)
@@ -308,13 +287,12 @@ std::string Notice(const SetPlace& at, std::string_view mark, const std::string&
                                                    : by + " may have left " + what + where + " half replaced. Now:";
   for (const std::string& line : extra) text += "\n" + line;
   for (size_t i = 0; i < n; ++i) text += "\n" + MemberLine(set[i], judged[i], complete, i, n);
-  for (const std::string& line : otherLines) text += "\n" + line;
 
   const std::vector<std::string> journal = {ShownName(aside)};
   auto way = [&](const std::string& name, const std::optional<WayPlan>& plan) {
     if (!plan) return std::string();
     std::vector<std::string> steps = plan->steps, deletes = journal;
-    Rest(set, judged, plan->stays, plan->used, others, steps, deletes);
+    Rest(set, judged, plan->stays, plan->used, steps, deletes);
     return Way(name, steps, deletes);
   };
   std::string ways;
@@ -332,7 +310,6 @@ std::string Notice(const SetPlace& at, std::string_view mark, const std::string&
     if (j.keptIsTarget) deletes.push_back(m.Step(m.keptName));
     else if (j.keptRun || j.keptOther) keep.push_back(m.Step(m.keptName));
   }
-  keep.insert(keep.end(), others.begin(), others.end());
   return text + "\nWhat to do cannot be told: to keep every version, " +
          (keep.empty() ? "" : "rename " + NameList(keep) + (keep.size() == 1 ? " to a name" : " to names") +
                                   " of your own, then ") +
@@ -396,7 +373,7 @@ std::string FromJournal(const SetPlace& at, const std::string& aside, Journal& j
   if (!usable)
     extra.push_back("No file has the identity that the journal records for it (the folder was copied, or put back "
                     "from a backup): what each file holds is told by the names of the run's files.");
-  return Notice(at, j.mark, aside, set, committed, usable, {}, {}, extra);
+  return Notice(at, j.mark, aside, set, committed, usable, extra);
 }
 
 // ---- From the names of the run's files ----------------------------------------
@@ -584,33 +561,18 @@ std::string FromNames(const SetPlace& at, const std::string& aside, std::string_
   if (!files)
     return cannot + "the files around it could not be looked at (" + std::strerror(errno) + "). Check them, then " +
            "delete " + ShownName(aside) + ".";
-  // Files older than the journal are no files of its run.
-  struct stat journal {};
-  std::optional<struct timespec> made;
-  if (::fstatat(at.fd, aside.c_str(), &journal, AT_SYMLINK_NOFOLLOW) == 0) made = MadeAt(at.fd, aside, journal);
+  // Every file of a run of `mark` counts, whenever it was made: a copy of
+  // the folder (cp -a, tar, a backup put back) makes each file anew, in an
+  // order of its own, and no time tells the journal's run from an earlier
+  // one.
   std::map<std::string, std::vector<const RunFileAt*>> runs;
-  std::vector<std::string> others, otherLines;
-  for (const RunFileAt& f : *files) {
-    if (!MadeBefore(f, made)) {
-      runs[f.parsed.run].push_back(&f);
-      continue;
-    }
-    const std::string step = f.shownDir.empty() ? ShownName(f.name) : Quoted(f.Shown());
-    others.push_back(step);
-    otherLines.push_back(Quoted((f.shownDir.empty() ? at.folder : f.shownDir) / f.name) +
-                         " is a file of an earlier run, made before the journal.");
-  }
-  if (runs.empty()) {
-    std::vector<std::string> steps;
-    for (const std::string& o : others) steps.push_back("rename " + o + " to a name of your own");
-    std::string text = "An interrupted run of " + std::string(mark) + " left none of its files" + where +
-                       "; the set is whole. Now:";
-    for (const std::string& line : otherLines) text += "\n" + line;
-    return text + Way("keep the files as they stand", steps, {ShownName(aside)});
-  }
+  for (const RunFileAt& f : *files) runs[f.parsed.run].push_back(&f);
+  if (runs.empty())
+    return "An interrupted run of " + std::string(mark) + " left none of its files" + where +
+           "; the set is whole. Now:" + Way("keep the files as they stand", {}, {ShownName(aside)});
   std::optional<std::vector<Member>> set;
   if (runs.size() == 1) set = MembersByNames(at, *around, mark, runs.begin()->second);
-  if (set) return Notice(at, mark, aside, *set, false, false, others, otherLines, {});
+  if (set) return Notice(at, mark, aside, *set, false, false, {});
   // Which file each stands for cannot be told: every file is kept.
   std::string text = "An interrupted run of " + std::string(mark) + " may have left files" + where +
                      " half replaced, and which file of the set each of its files stands for cannot be told. Now:";
@@ -621,8 +583,6 @@ std::string FromNames(const SetPlace& at, const std::string& aside, std::string_
       keep.push_back(f->shownDir.empty() ? ShownName(f->name) : Quoted(f->Shown()));
     }
   }
-  for (const std::string& line : otherLines) text += "\n" + line;
-  keep.insert(keep.end(), others.begin(), others.end());
   return text + "\nWhat to do cannot be told: to keep every version, rename " + NameList(keep) +
          (keep.size() == 1 ? " to a name" : " to names") + " of your own, then delete " + ShownName(aside) +
          ", and check the files of the set: they may not belong together.";
@@ -631,18 +591,13 @@ std::string FromNames(const SetPlace& at, const std::string& aside, std::string_
 }  // namespace
 
 std::optional<std::vector<RunFileAt>> RunFilesAround(const SetPlace& at, std::string_view mark, OpenFolders& folders,
-                                                     const std::function<bool(int, const fs::path&)>& lock, bool& busy,
-                                                     const std::string& journal, const struct stat& st) {
+                                                     const std::function<bool(int, const fs::path&)>& lock,
+                                                     bool& busy) {
   const std::optional<Around> around = FoldersAround(at, folders, lock, busy);
-  std::optional<std::vector<RunFileAt>> files = around ? RunFilesIn(*around, mark) : std::nullopt;
-  if (!files) return files;
-  const std::optional<struct timespec> made = MadeAt(at.fd, journal, st);
-  std::erase_if(*files, [&](const RunFileAt& f) { return MadeBefore(f, made); });
-  return files;
+  return around ? RunFilesIn(*around, mark) : std::nullopt;
 }
 
-std::string OtherRunsLine(const SetPlace& at, std::string_view mark, const std::string& run,
-                          const std::string& journal, const struct stat& st) {
+std::string OtherRunsLine(const SetPlace& at, std::string_view mark, const std::string& run) {
   OpenFolders folders;
   bool busy = false;
   // It only looks: it takes no lock of the folders the links lead to.
@@ -651,8 +606,7 @@ std::string OtherRunsLine(const SetPlace& at, std::string_view mark, const std::
   if (!files)
     return "Could not look for files of other runs of " + std::string(mark) + " in the folder (" +
            std::strerror(errno) + ").";
-  const std::optional<struct timespec> made = run.empty() ? MadeAt(at.fd, journal, st) : std::nullopt;
-  std::erase_if(*files, [&](const RunFileAt& f) { return run.empty() ? !MadeBefore(f, made) : f.parsed.run == run; });
+  std::erase_if(*files, [&](const RunFileAt& f) { return f.parsed.run == run; });
   if (files->empty()) return {};
   const std::vector<std::string> names = TargetNames(at, mark);
   std::set<std::string> runs;

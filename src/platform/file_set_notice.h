@@ -46,21 +46,18 @@ struct RunFileAt {
 // The regular files of runs of `mark` (any run) in the set's folder and in
 // the folders that the user's own links there (or root's) lead to, each
 // such folder locked first through `lock`, which is false when another run
-// holds it (`busy` then set); only those that changed since the journal
-// `journal` (of the status `st`) was made, where its file system keeps when
-// that was: a run makes all its files after its journal. Nothing (errno
-// set) when a folder cannot be listed or a look fails.
+// holds it (`busy` then set). No time of a file tells which run made it: a
+// copy of the folder makes every file anew, in an order of its own. Nothing
+// (errno set) when a folder cannot be listed or a look fails.
 std::optional<std::vector<RunFileAt>> RunFilesAround(const SetPlace& at, std::string_view mark, OpenFolders& folders,
-                                                     const std::function<bool(int, const fs::path&)>& lock, bool& busy,
-                                                     const std::string& journal, const struct stat& st);
+                                                     const std::function<bool(int, const fs::path&)>& lock,
+                                                     bool& busy);
 
-// The sentence that names the files of other runs of `mark` than the one
-// whose journal `journal` (of the status `st`) a recovery handles, in the
-// set's folder and in those its links lead to, and what each holds as its
-// name tells: those not of the run `run`, or, where the journal does not
-// name its run (empty), those made before it. Empty when there are none.
-std::string OtherRunsLine(const SetPlace& at, std::string_view mark, const std::string& run,
-                          const std::string& journal, const struct stat& st);
+// The sentence that names the files of other runs of `mark` than the run
+// `run` whose journal a recovery handles, in the set's folder and in those
+// its links lead to, and what each holds as its name tells. Empty when
+// there are none.
+std::string OtherRunsLine(const SetPlace& at, std::string_view mark, const std::string& run);
 
 // The notice of the journal set aside as `aside` in the folder, for a run
 // of `mark`: from the journal when it still names the set, else from the

@@ -175,12 +175,12 @@ std::variant<Facts, JournalOutcome> Gather(const Place& at, std::string_view mar
   }
   // A journal that names no file: are files of such a run there all the
   // same, beside it or where its folder's links lead? A first record cut
-  // short or damaged says nothing of its run, so files of any run made
-  // since the journal count.
+  // short or damaged says nothing of its run, so files of any run count,
+  // whenever they were made (a copy of the folder makes them all anew).
   if (!f.parsed || f.parsed->records == Journal::Records::kFirstCut) {
     bool busy = false;
     const std::optional<std::vector<RunFileAt>> files =
-        RunFilesAround(SetPlace{at.folder, at.reached, at.fd}, mark, folders, at.alsoLock, busy, name, f.journal.st);
+        RunFilesAround(SetPlace{at.folder, at.reached, at.fd}, mark, folders, at.alsoLock, busy);
     if (busy) return JournalOutcome::Busy();
     if (!files) return TryAgain("list the folders of the journal " + name + " of " + by, errno);
     for (const RunFileAt& file : *files) f.runFiles.push_back(file.Shown().native());
@@ -394,8 +394,11 @@ JournalOutcome Act(const Place& at, const Facts& f, const Decision& d) {
   };
   if (d.kind == K::kDrop) {
     if (!removeJournal()) return TryAgain("remove the journal " + name + " of " + by, errno);
+    // A first record lost says nothing of how far the run got: it may as
+    // well have ended as not have begun.
     return JournalOutcome::Done(f.empty ? "Removed the empty journal of " + by + "."
-                                        : "Removed the journal of " + by + ", which had not begun.");
+                                        : "Removed the journal of " + by + ", which named no file (its first record "
+                                          "was cut short) and left none of its files.");
   }
   const Journal& j = *f.parsed;
   std::vector<std::string> targets;
@@ -554,12 +557,10 @@ SetRecovery SetFolder::Recover() {
       const Decision d = Decide(*f);
       // The files of other runs that lie around are told in the line of
       // the journal handled, whatever was decided; nothing is done to them.
+      // A journal that names no file counts every run's file as its own.
       std::string others;
-      if (Handled(d.kind)) {
-        const bool named = f->parsed && f->parsed->records != Journal::Records::kFirstCut;
-        others = OtherRunsLine(SetPlace{at.folder, at.reached, at.fd}, mark, named ? f->parsed->run : std::string(),
-                               JournalName(mark), f->journal.st);
-      }
+      if (Handled(d.kind) && f->parsed && f->parsed->records != Journal::Records::kFirstCut)
+        others = OtherRunsLine(SetPlace{at.folder, at.reached, at.fd}, mark, f->parsed->run);
       out = Act(at, *f, d);
       if (!others.empty() && !out.line.empty()) out.line += " " + others;
     } else {

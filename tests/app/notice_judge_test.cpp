@@ -1,9 +1,9 @@
 // The notices of a set left half replaced, judged (support/notice_judge.h)
 // in every state that ulvane's three texts and velk's plan save leave when
 // killed at each of their steps, with the journal damaged and the user's
-// changes on top: a notice offers only ways that, followed word for word,
-// leave one whole version of the set and lose no version, and says only
-// what is true of the files.
+// changes on top, or lost to zeros in a copy of the folders: a notice
+// offers only ways that, followed word for word, leave one whole version of
+// the set and lose no version, and says only what is true of the files.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,20 +103,19 @@ SetWalk Ulvane(const fs::path& root, const std::string& name, bool flightPlans, 
   return walk;
 }
 
-TEST(NoticeJudge, EveryWayOfANoticeAfterAKilledWriterLeavesTheSetWholeAndKeepsEveryVersion) {
-  test::PlanGuard guard;
-  test::WalkRoot root;
-  const auto start = std::chrono::steady_clock::now();
-  const std::vector<std::pair<std::string, std::function<SetWalk(const fs::path&)>>> writers = {
+// The writers whose states are judged, each by a name that may stand in a
+// test's name.
+const std::vector<std::pair<std::string, std::function<SetWalk(const fs::path&)>>>& Writers() {
+  static const std::vector<std::pair<std::string, std::function<SetWalk(const fs::path&)>>> writers = {
       {"ulvane", [](const fs::path& r) { return Ulvane(r, "ulvane, three texts there before", true, false); }},
-      {"ulvane-adds", [](const fs::path& r) { return Ulvane(r, "ulvane, FlightPlans.txt new", false, false); }},
-      {"ulvane-links", [](const fs::path& r) { return Ulvane(r, "ulvane, the texts links into share/x", true, true); }},
-      {"first-removed",
+      {"ulvane_adds", [](const fs::path& r) { return Ulvane(r, "ulvane, FlightPlans.txt new", false, false); }},
+      {"ulvane_links", [](const fs::path& r) { return Ulvane(r, "ulvane, the texts links into share/x", true, true); }},
+      {"first_removed",
        [](const fs::path& r) {
          return test::PlanSaveWalk(r, "velk's first save, with Removed Flights.txt", false, true);
        }},
       {"first", [](const fs::path& r) { return test::PlanSaveWalk(r, "velk's first save", false, false); }},
-      {"later-removed",
+      {"later_removed",
        [](const fs::path& r) {
          return test::PlanSaveWalk(r, "velk's later save, with Removed Flights.txt", true, true);
        }},
@@ -128,39 +127,61 @@ TEST(NoticeJudge, EveryWayOfANoticeAfterAKilledWriterLeavesTheSetWholeAndKeepsEv
                                    "Summer, winter and more.txt");
        }},
   };
-  // Each writer's states in three parts, each part in a process and a copy
-  // of its folders of its own, all at once.
-  constexpr size_t kParts = 3;
+  return writers;
+}
+
+std::vector<std::string> WriterNames() {
   std::vector<std::string> names;
-  std::vector<std::function<test::NoticeJudgement()>> jobs;
-  for (const auto& [folder, writer] : writers) {
-    for (size_t part = 0; part < kParts; ++part) {
-      const SetWalk walk = writer(root / (folder + "-" + std::to_string(part)));
-      // A file's bytes say which version of which target it is.
-      std::set<std::string> bytes;
-      size_t versions = 0;
-      for (const test::WalkTarget& t : walk.targets) {
-        if (t.before) bytes.insert(*t.before);
-        bytes.insert(t.after);
-        versions += t.before ? 2 : 1;
-      }
-      ASSERT_EQ(bytes.size(), versions) << walk.name;
-      if (part == 0) names.push_back(walk.name);
-      jobs.push_back([walk, part] { return test::JudgeNotices(walk, 1, part, kParts); });
-    }
-  }
-  const std::vector<test::NoticeJudgement> judged = test::JudgeApart(jobs, root.path());
+  for (const auto& [name, writer] : Writers()) names.push_back(name);
+  return names;
+}
+
+// Judges the states of the writer named `only` (all when empty) made into
+// `scenarios`, and prints the counts.
+void JudgeWriters(test::Scenarios scenarios, const std::string& only) {
+  test::PlanGuard guard;
+  test::WalkRoot root;
+  const auto start = std::chrono::steady_clock::now();
   test::NoticeJudgement all;
-  for (size_t i = 0; i < names.size(); ++i) {
-    test::NoticeJudgement one;
-    for (size_t part = 0; part < kParts; ++part) one.Add(judged[i * kParts + part]);
-    std::printf("%s: %s\n", names[i].c_str(), one.Counts().c_str());
+  for (const auto& [folder, writer] : Writers()) {
+    if (!only.empty() && folder != only) continue;
+    const SetWalk walk = writer(root / folder);
+    // A file's bytes say which version of which target it is.
+    std::set<std::string> bytes;
+    size_t versions = 0;
+    for (const test::WalkTarget& t : walk.targets) {
+      if (t.before) bytes.insert(*t.before);
+      bytes.insert(t.after);
+      versions += t.before ? 2 : 1;
+    }
+    ASSERT_EQ(bytes.size(), versions) << walk.name;
+    const test::NoticeJudgement one = test::JudgeNotices(walk, scenarios);
+    std::printf("%s: %s\n", walk.name.c_str(), one.Counts().c_str());
     all.Add(one);
   }
   SetProgramMark("velk");
   std::printf("all: %s, in %.1f s\n", all.Counts().c_str(),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   EXPECT_TRUE(all.failures.empty()) << all.Summary();
+}
+
+// Each writer in a test of its own, so that none comes near the time a
+// test may take.
+class NoticeJudge : public testing::TestWithParam<std::string> {};
+
+TEST_P(NoticeJudge, EveryWayOfANoticeAfterAKilledWriterLeavesTheSetWholeAndKeepsEveryVersion) {
+  JudgeWriters(test::Scenarios::kDamaged, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, NoticeJudge, testing::ValuesIn(WriterNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A user who copies the folders after a power cut lost the journal (cp -a,
+// tar, cp -r, a backup put back) gives every file a new inode and new birth
+// and change times, in an order of the copy's own: the notices there still
+// offer only ways that leave one whole version and lose none.
+TEST(NoticeJudgeOfCopies, EveryWayOfANoticeInACopyOfTheFoldersLeavesTheSetWholeAndKeepsEveryVersion) {
+  JudgeWriters(test::Scenarios::kCopied, "");
 }
 
 }  // namespace

@@ -372,10 +372,62 @@ TEST(FileSetNotices, FilesOfTheReleaseBeforeAreStillTold) {
   }
 }
 
-// "Had not begun" is said, and the set read, only where the journal proves
-// that no file was made: not of ulvane's journal whose first record is cut
-// short with a byte of its run's letters changed, nor of one lost to zeros
-// whose run's files lie where the texts' links lead.
+// The judge finds a wrong notice wrong: one that leaves out a way the
+// folder proves, one that calls a mixed set whole, and one whose way
+// deletes the only copy of an earlier file. ulvane killed at its second
+// rename, its journal lost to zeros: Airports.txt is new, the others are
+// not, and its earlier file is kept by the run alone.
+TEST(FileSetNotices, TheJudgeFindsAWrongNoticeWrong) {
+  TempDir dir;
+  const fs::path folder = dir / "work";
+  const test::SetWalk walk = KillUlvane(folder, "rename Aircraft.txt");
+  WriteFile(folder / ".ulvane.journal", std::string(fs::file_size(folder / ".ulvane.journal"), '\0'));
+  ASSERT_TRUE(RecoverSet(folder).attention);
+  std::string kept;
+  for (const std::string& name : Names(folder))
+    if (name.find("-1of3-") != std::string::npos && name.ends_with(".old")) kept = name;
+  // Each change made to the line of the notice that begins with `line`.
+  auto changed = [](const std::string& line, const std::function<void(std::string&)>& change) {
+    return [line, change](std::string notice) {
+      const size_t at = notice.find(line);
+      if (at == std::string::npos) return "no line \"" + line + "\" in\n" + notice;
+      std::string text = notice.substr(at, notice.find('\n', at + 1) - at);
+      const size_t size = text.size();
+      change(text);
+      return notice.replace(at, size, text);
+    };
+  };
+  auto replaced = [](const std::string& from, const std::string& to) {
+    return [from, to](std::string& text) {
+      if (const size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    };
+  };
+  const std::vector<std::pair<std::string, std::function<std::string(std::string)>>> wrongs = {
+      {"way 'To go back to the earlier files' is there to be had, but not offered",
+       changed("\n" + std::string(test::kBackWay), [](std::string& line) { line.clear(); })},
+      {"claim untrue: \"left files of its own beside <set>; the set is whole\"",
+       changed("An interrupted run", [replaced](std::string& line) {
+         replaced(" left ", " left files of its own beside ")(line);
+         replaced(" half replaced.", "; the set is whole.")(line);
+       })},
+      {"way 'To make them all new': a version is lost",
+       changed("\n" + std::string(test::kNewWay),
+               replaced("rename " + kept + " to a name of your own", "delete " + kept))},
+  };
+  EXPECT_EQ(Failures(test::JudgeState(walk, std::nullopt, "as it is")), "");
+  for (const auto& [kind, wrong] : wrongs) {
+    const test::NoticeJudgement j = test::JudgeState(walk, std::nullopt, kind, wrong);
+    EXPECT_TRUE(std::any_of(j.failures.begin(), j.failures.end(), [&](const auto& f) { return f.kind == kind; }))
+        << kind << "\n" << wrong(RecoverSet(folder).Refusal()) << "\nthe judge found:\n" << Failures(j);
+  }
+  SetProgramMark("velk");
+}
+
+// A journal whose first record is lost never says that its run "had not
+// begun", nor lets the set be read, while files of a run lie around: not
+// ulvane's journal whose first record is cut short with a byte of its run's
+// letters changed, nor one lost to zeros whose run's files lie where the
+// texts' links lead.
 TEST(FileSetNotices, HadNotBegunOnlyWhereNothingWasBegun) {
   TempDir dir;
   for (const bool linked : {false, true}) {

@@ -504,11 +504,12 @@ TEST(FileSet, ARunThatTouchedNoTargetLeavesTheSetAsItWas) {
                                         "nothing was changed")) << lied.lines[0];
   EXPECT_EQ(RunFiles(dir / "lied", true).size(), 3u);
   EXPECT_EQ(Set(dir / "lied"), (std::vector<std::optional<std::string>>{"new a", "old b", "old c"}));
-  // The first record cut short: the run made nothing yet.
+  // The first record cut short, and no file of the run: only the journal goes.
   KillWriting(dir / "first", "write .velk.journal");
   WriteFile(dir / "first/.velk.journal", "velk file set 3\0ve"s);
   EXPECT_EQ(RecoverSet(dir / "first").lines,
-            std::vector<std::string>{"Removed the journal of an interrupted run of velk, which had not begun."});
+            std::vector<std::string>{"Removed the journal of an interrupted run of velk, which named no file (its first "
+                                     "record was cut short) and left none of its files."});
   EXPECT_EQ(Names(dir / "first"), plain);
   // The identity of a kept file cannot be had: the writer fails before any
   // rename, and leaves nothing.
@@ -705,12 +706,13 @@ TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeep
                                  "replaced; '", "\nTo keep the files as they stand, rename .velk-set-",
                                  "\nTo make them all new, rename .velk-set-"})
     EXPECT_NE(notice.find(part), std::string::npos) << part << "\n" << notice;
-  // Without them, the run had not begun: only the journal goes.
+  // Without them, only the journal goes.
   for (const std::string& name : RunFiles(zeroed)) fs::remove(zeroed / name);
   fs::rename(zeroed / ".velk.journal.aside", journal);
   fs::last_write_time(journal, written);
   EXPECT_EQ(RecoverSet(zeroed).lines,
-            std::vector<std::string>{"Removed the journal of an interrupted run of velk, which had not begun."});
+            std::vector<std::string>{"Removed the journal of an interrupted run of velk, which named no file (its first "
+                                     "record was cut short) and left none of its files."});
   EXPECT_EQ(Names(zeroed), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 

@@ -391,29 +391,14 @@ std::optional<bool> RunFileClaim(const Subject& s, const std::string& words,
   return std::nullopt;
 }
 
-// When `path` was made, where its file system keeps that.
-std::optional<struct timespec> Born(const fs::path& path) {
-  struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
-    return std::nullopt;
-  return timespec{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
-}
-
 // What a line of a run's file that stands for no target says of it, and
-// whether that is true; `aside` is the journal set aside. Nothing where the
-// judge does not know the words.
-std::optional<bool> OtherFileClaim(const SetWalk& walk, const std::string& line, const fs::path& aside,
+// whether that is true. Nothing where the judge does not know the words.
+std::optional<bool> OtherFileClaim(const SetWalk& walk, const std::string& line,
                                    const std::optional<UserChange>& change) {
   const size_t end = QuoteEnd(line, 0);
   const std::optional<std::string> path = end == std::string::npos ? std::nullopt : Unquoted(line.substr(0, end));
   if (!path || !fs::path(*path).is_absolute()) return std::nullopt;
   const std::string rest = line.substr(end);
-  if (rest == " is a file of an earlier run, made before the journal.") {
-    struct stat st {};
-    const std::optional<struct timespec> made = Born(aside);
-    return IsRunFileAt(*path) && made && ::lstat(path->c_str(), &st) == 0 &&
-           (st.st_ctim.tv_sec != made->tv_sec ? st.st_ctim.tv_sec < made->tv_sec : st.st_ctim.tv_nsec < made->tv_nsec);
-  }
   for (const bool kept : {true, false}) {
     const std::string lead = kept ? " holds an earlier file of " : " holds a new file of ";
     if (!rest.starts_with(lead) || !rest.ends_with(" bytes.")) continue;
@@ -454,17 +439,14 @@ void JudgeWords(const SetWalk& walk, const std::optional<UserChange>& change, co
     fail("claim untrue: \"" + claim + "\"", line);
   };
   // The bytes of the set's files and the run's (and of the file the user
-  // renamed away): a version none of them holds is gone. The journal set
-  // aside lies in the set's folder.
+  // renamed away): a version none of them holds is gone.
   std::set<std::string> held;
-  fs::path aside;
   for (const WalkTarget& t : walk.targets)
     if (const std::optional<std::string> b = ReadFile(t.path)) held.insert(*b);
   if (change && !change->renamed.empty())
     if (const std::optional<std::string> b = ReadFile(change->renamed)) held.insert(*b);
   for (const fs::path& folder : walk.folders) {
     for (const std::string& name : Names(folder)) {
-      if (IsAside(name) && folder == walk.folders.front()) aside = folder / name;
       for (std::string_view mark : kProgramMarks)
         if (set_journal::IsRunFileName(name, mark))
           if (const std::optional<std::string> b = ReadFile(folder / name)) held.insert(*b);
@@ -508,7 +490,6 @@ void JudgeWords(const SetWalk& walk, const std::optional<UserChange>& change, co
   // A line for each target, what its name holds, then what its run's files
   // do; and the run's files that stand for none.
   std::vector<size_t> lined(n, 0);
-  std::set<fs::path> earlierRuns;  // the files named as an earlier run's
   for (size_t i = 1; i < lines.size() && !lines[i].starts_with("To ") && !lines[i].starts_with(kUntoldWay); ++i) {
     const std::string& line = lines[i];
     if (line.starts_with("No file has the identity that the journal records for it")) {
@@ -547,9 +528,7 @@ void JudgeWords(const SetWalk& walk, const std::optional<UserChange>& change, co
       }
     }
     if (!k) {
-      const std::optional<bool> claim = OtherFileClaim(walk, line, aside, change);
-      if (claim && line.ends_with(" is a file of an earlier run, made before the journal."))
-        earlierRuns.insert(*Unquoted(line.substr(0, QuoteEnd(line, 0))));
+      const std::optional<bool> claim = OtherFileClaim(walk, line, change);
       if (!claim) fail("a line the judge cannot read", line);
       else if (!*claim) untrue("<F>" + line.substr(QuoteEnd(line, 0)), line);
       continue;
@@ -582,7 +561,7 @@ void JudgeWords(const SetWalk& walk, const std::optional<UserChange>& change, co
     fail("a target's line where the headline says its files tell none", "");
   for (const fs::path& folder : walk.folders)
     for (const std::string& name : Names(folder))
-      if (noneLeft && IsRunFileAt(folder / name) && !earlierRuns.count(folder / name))
+      if (noneLeft && IsRunFileAt(folder / name))
         untrue("left none of its files", head + "\n      " + name + " is left");
 }
 
@@ -849,7 +828,8 @@ std::vector<std::string> WaysToBeHad(const SetWalk& walk, const std::optional<Us
 
 }  // namespace
 
-NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>& change, const std::string& where) {
+NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>& change, const std::string& where,
+                           const std::function<std::string(std::string)>& altered) {
   NoticeJudgement j;
   j.scenarios = 1;
   const fs::path& folder = walk.folders.front();
@@ -883,10 +863,14 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
     if (const std::string left = RunFilesLeft(walk); !left.empty())
       fail("read as it stands, but a file of a run is left", left, "");
     if (!ChangeKept(walk, walk.root, change, Versions(walk))) fail("read as it stands, but the user's change is lost", "", "");
+    // Whatever its journal lost, a run that replaced a target had begun.
+    for (const std::string& line : r.lines)
+      if (line.find(", which had not begun.") != std::string::npos && !All(h, Held::kEarlier))
+        fail("read as it stands, but a line says that a run which replaced a target had not begun", line, "");
     return j;
   }
   ++j.notices;
-  const std::string notice = RecoverSet(folder).Refusal();
+  const std::string notice = altered ? altered(RecoverSet(folder).Refusal()) : RecoverSet(folder).Refusal();
   if (r.asides.empty() && !AsideLies(walk)) {
     fail(r.busy ? "not read, and no notice: the folder is busy" : "not read, and no notice: a journal is in force",
          notice, notice);
@@ -906,6 +890,7 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
     ++j.ways;
     const bool untold = way == kUntoldWay;
     offered = offered || !untold;
+    if (untold) ++j.untold;
     const std::string name = ShortWay(way);
     if (!f.unreadable.empty()) {
       fail(name + ": a sentence the follower cannot parse", f.unreadable, notice);
@@ -1023,6 +1008,57 @@ std::optional<UserChange> Make(const SetWalk& walk, Change c) {
   return u;
 }
 
+// How a user's copy makes the files of the folders anew: with their
+// modification times and hard links kept (cp -a, tar) or not (cp -r), in
+// the order of their names or the reverse.
+struct CopyWay {
+  const char* label;
+  bool keeps;
+  bool reverse;
+};
+constexpr CopyWay kCopyWays[] = {{"as cp -a does, in the order of the names", true, false},
+                                 {"as tar does, in the reverse order of the names", true, true},
+                                 {"as cp -r does, in the order of the names", false, false},
+                                 {"as cp -r does, in the reverse order of the names", false, true}};
+
+// A copy of the folders of `walk` in a fresh root beside its own, made as
+// `way` says: each file made after the one before it on the file clock, so
+// that their birth and change times follow the copy's order.
+SetWalk CopyOf(const SetWalk& walk, const CopyWay& way) {
+  const fs::path root = walk.root.string() + "-copied";
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  const SetWalk copy = InCopy(walk, root);
+  std::vector<std::pair<fs::path, fs::path>> files;
+  for (size_t f = 0; f < walk.folders.size(); ++f) {
+    fs::create_directories(copy.folders[f]);
+    for (const std::string& name : Names(walk.folders[f]))
+      files.emplace_back(walk.folders[f] / name, copy.folders[f] / name);
+  }
+  if (way.reverse) std::reverse(files.begin(), files.end());
+  std::map<std::pair<dev_t, ino_t>, fs::path> made;  // the copy of each file, for its second names
+  for (const auto& [from, to] : files) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0 || !(S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)))
+      throw std::runtime_error("cannot copy " + from.string());
+    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    if (S_ISLNK(st.st_mode)) {
+      fs::create_symlink(fs::read_symlink(from), to);
+    } else if (way.keeps && made.count(key)) {
+      fs::create_hard_link(made[key], to);
+    } else {
+      WriteFile(to, *ReadFile(from));
+      fs::permissions(to, static_cast<fs::perms>(st.st_mode & 07777));
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      if (way.keeps && ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throw std::runtime_error("cannot set the times of " + to.string());
+      made[key] = to;
+    }
+    WaitForLaterFileTime(to);
+  }
+  return copy;
+}
+
 // What tells one state from another: the names and what they hold, and
 // which names share an inode.
 std::string Key(const SetWalk& walk) {
@@ -1042,7 +1078,7 @@ std::string Key(const SetWalk& walk) {
 
 }  // namespace
 
-NoticeJudgement JudgeNotices(const SetWalk& walk, size_t putBack, size_t part, size_t parts) {
+NoticeJudgement JudgeNotices(const SetWalk& walk, Scenarios scenarios, size_t putBack) {
   NoticeJudgement all;
   // The stops: a kill at every step of a whole run (and the whole run);
   // then the rename of one target failing, and a kill at every later step
@@ -1083,16 +1119,26 @@ NoticeJudgement JudgeNotices(const SetWalk& walk, size_t putBack, size_t part, s
   }
   std::set<std::string> seen;
   for (const Stop& stop : stops) {
-    if (part == 0) ++all.stops;
+    ++all.stops;
     auto make = [&] {
       Fresh(walk);
       RunStopped(stop.failAt, stop.killAt, walk.write);
     };
     make();
     // A state that another stop left too is judged once.
-    if (!seen.insert(Key(walk)).second || (seen.size() - 1) % parts != part) continue;
+    if (!seen.insert(Key(walk)).second) continue;
     ++all.states;
     const std::optional<fs::path> journal = JournalOf(walk);
+    if (scenarios == Scenarios::kCopied) {
+      if (!journal) continue;
+      Overwrite(*journal, std::string(fs::file_size(*journal), '\0'));
+      for (const CopyWay& way : kCopyWays) {
+        const SetWalk copy = CopyOf(walk, way);
+        all.Add(JudgeState(copy, std::nullopt,
+                           walk.name + ", " + stop.name + ", journal zeroed, the folders then copied " + way.label));
+      }
+      continue;
+    }
     const size_t damages = journal ? JournalDamages(*ReadFile(*journal)).size() : 0;
     std::vector<bool> there;
     for (const WalkTarget& t : walk.targets) there.push_back(ReadFile(t.path).has_value());
@@ -1123,78 +1169,6 @@ NoticeJudgement JudgeNotices(const SetWalk& walk, size_t putBack, size_t part, s
   return all;
 }
 
-namespace {
-
-// A judgement as the bytes of a file, and back: the counts on a line, then
-// each text of each failure as its length on a line and its bytes.
-std::string Report(const NoticeJudgement& j) {
-  std::string text;
-  for (const size_t n : {j.stops, j.states, j.scenarios, j.notices, j.ways, j.whole, j.failures.size()})
-    text += std::to_string(n) + " ";
-  text += "\n";
-  for (const NoticeFailure& f : j.failures)
-    for (const std::string* s : {&f.kind, &f.where, &f.detail, &f.notice})
-      text += std::to_string(s->size()) + "\n" + *s;
-  return text;
-}
-
-std::optional<NoticeJudgement> FromReport(const std::string& text) {
-  NoticeJudgement j;
-  size_t at = 0;
-  auto number = [&](char end) -> std::optional<size_t> {
-    const size_t stop = text.find(end, at);
-    if (stop == std::string::npos) return std::nullopt;
-    const size_t n = std::stoul(text.substr(at, stop - at));
-    at = stop + 1;
-    return n;
-  };
-  size_t* counts[] = {&j.stops, &j.states, &j.scenarios, &j.notices, &j.ways, &j.whole};
-  for (size_t* n : counts) {
-    const std::optional<size_t> v = number(' ');
-    if (!v) return std::nullopt;
-    *n = *v;
-  }
-  const std::optional<size_t> failures = number(' ');
-  if (!failures || at >= text.size() || text[at++] != '\n') return std::nullopt;
-  for (size_t i = 0; i < *failures; ++i) {
-    NoticeFailure& f = j.failures.emplace_back();
-    for (std::string* s : {&f.kind, &f.where, &f.detail, &f.notice}) {
-      const std::optional<size_t> size = number('\n');
-      if (!size || at + *size > text.size()) return std::nullopt;
-      *s = text.substr(at, *size);
-      at += *size;
-    }
-  }
-  return j;
-}
-
-}  // namespace
-
-std::vector<NoticeJudgement> JudgeApart(const std::vector<std::function<NoticeJudgement()>>& jobs,
-                                        const fs::path& scratch) {
-  std::vector<Child> children;
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    const fs::path report = scratch / ("judged-" + std::to_string(i));
-    children.emplace_back([&jobs, i, report] {
-      WriteFile(report, Report(jobs[i]()));
-      return 0;
-    });
-  }
-  std::vector<NoticeJudgement> judged;
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    const int status = children[i].Wait();
-    const std::optional<std::string> text = ReadFile(scratch / ("judged-" + std::to_string(i)));
-    std::optional<NoticeJudgement> j = status == 0 && text ? FromReport(*text) : std::nullopt;
-    if (!j) {
-      j.emplace();
-      j->failures.push_back({"the judge did not finish", "job " + std::to_string(i),
-                             "its process ended with status " + std::to_string(status), ""});
-    }
-    judged.push_back(std::move(*j));
-  }
-  return judged;
-}
-
 void NoticeJudgement::Add(const NoticeJudgement& other) {
   stops += other.stops;
   states += other.states;
@@ -1202,13 +1176,15 @@ void NoticeJudgement::Add(const NoticeJudgement& other) {
   notices += other.notices;
   ways += other.ways;
   whole += other.whole;
+  untold += other.untold;
   failures.insert(failures.end(), other.failures.begin(), other.failures.end());
 }
 
 std::string NoticeJudgement::Counts() const {
   return std::to_string(stops) + " stops, " + std::to_string(states) + " states, " + std::to_string(scenarios) +
          " scenarios, " + std::to_string(notices) + " notices, " + std::to_string(ways) + " ways followed, " +
-         std::to_string(whole) + " ways whole; " + std::to_string(failures.size()) + " failures";
+         std::to_string(whole) + " ways whole, " + std::to_string(untold) + " ways \"" + kUntoldWay + "\"; " +
+         std::to_string(failures.size()) + " failures";
 }
 
 std::string NoticeJudgement::Summary() const {

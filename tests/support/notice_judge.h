@@ -100,6 +100,7 @@ struct NoticeJudgement {
   size_t notices = 0;    // scenarios that ended in a notice
   size_t ways = 0;       // ways followed
   size_t whole = 0;      // ways of the three that left the set whole
+  size_t untold = 0;     // ways "What to do cannot be told" followed
   std::vector<NoticeFailure> failures;
 
   void Add(const NoticeJudgement& other);
@@ -123,25 +124,25 @@ struct NoticeJudgement {
 // away; each way followed on a copy must leave the set whole ("What to do
 // cannot be told" aside), and every way must keep every version and the
 // user's change and leave a folder that the next run reads without a word.
-NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>& change, const std::string& where);
+// `altered`, when given, changes the notice before it is judged: a wrong
+// notice, which the judge must find wrong.
+NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>& change, const std::string& where,
+                           const std::function<std::string(std::string)>& altered = {});
+
+// What JudgeNotices makes of each state the writer leaves: every damage of
+// its journal (and none) with every change of the user's (none; the first
+// target edited in place; the last saved over by a new file; the first
+// deleted; the second renamed away); or its journal lost to zeros and the
+// folders then copied as a user copies them before doing anything (cp -a,
+// tar, cp -r: every file made anew, with new inode numbers and birth and
+// change times, in an order of the copy's own).
+enum class Scenarios { kDamaged, kCopied };
 
 // Every state that `walk`'s writer leaves when it is killed at each of its
 // steps, and when the rename of the target `putBack` fails and the writer
-// putting things back is killed at each later step; each state made afresh
-// from the files before for every damage of its journal (and none) and
-// every change of the user's (none; the first target edited in place; the
-// last saved over by a new file; the first deleted; the second renamed
-// away), and judged (JudgeState). Of the states
-// (each told once, in the order they are reached), only those whose number
-// leaves `part` when divided by `parts`: the other parts may be judged at
-// the same time in copies of the walk (JudgeApart).
-NoticeJudgement JudgeNotices(const SetWalk& walk, size_t putBack = 1, size_t part = 0, size_t parts = 1);
-
-// Runs each job at once in a child process of its own (their folders must
-// differ), and gives what each found, in their order; a job whose process
-// did not end well found a failure that says so. Their reports pass through
-// files in `scratch`.
-std::vector<NoticeJudgement> JudgeApart(const std::vector<std::function<NoticeJudgement()>>& jobs,
-                                        const std::filesystem::path& scratch);
+// putting things back is killed at each later step; each state (told once,
+// in the order it is reached) made afresh from the files before for each of
+// its `scenarios`, and judged (JudgeState).
+NoticeJudgement JudgeNotices(const SetWalk& walk, Scenarios scenarios, size_t putBack = 1);
 
 }  // namespace velk::test

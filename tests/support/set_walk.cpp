@@ -540,7 +540,6 @@ class Walker {
       const bool saysNew = line.find("Finished replacing") != std::string::npos || line.ends_with(" new.");
       const bool saysOld = line.find("as before.") != std::string::npos ||
                            line.find("Put back the earlier") != std::string::npos ||
-                           line.find("which had not begun.") != std::string::npos ||
                            line.find(", which left none of its files beside ") != std::string::npos ||
                            line.find("Removed the empty journal") != std::string::npos;
       if (saysNew != s.dueNew || saysOld == s.dueNew)

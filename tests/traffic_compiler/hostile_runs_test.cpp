@@ -496,9 +496,6 @@ TEST_F(HostileRuns, AKilledDecompileIsMadeWholeByTheNextRunWithoutCostingAChange
     WriteFile(scenery() / "traffic.bgl", ulvane::test::SampleDatabase());
     for (const std::string& name : strangers) WriteFile(work() / name, "mine");
     fs::create_directories(work() / ".ulvane-set-Ab12Cd12-1");
-    // Made before any journal of the run, on the clock too: a stranger of
-    // the journal's time would count as a file of its run.
-    velk::test::WaitForLaterFileTime(work() / ".ulvane-set-Ab12Cd12-1");
   };
   std::vector<std::string> names = strangers;
   names.insert(names.end(), {".ulvane-set-Ab12Cd12-1", "Aircraft.txt", "Airports.txt", "FlightPlans.txt"});
@@ -524,6 +521,13 @@ TEST_F(HostileRuns, AKilledDecompileIsMadeWholeByTheNextRunWithoutCostingAChange
     UseHook(Act::kRecord, -1);
     ASSERT_EQ(Decompile(work()).exit, 0);
     const std::vector<std::string> steps = g_steps;
+    // Killed before its first record, the run leaves its journal empty:
+    // nothing tells that the stranger named like a file of a run is not
+    // that run's (no time does, as a copy of the folder makes every file
+    // anew), so the journal is set aside and every file stays.
+    const auto empty = std::find(steps.begin(), steps.end(), "write .ulvane.journal") - steps.begin();
+    std::vector<std::string> aside = names;
+    aside.insert(std::upper_bound(aside.begin(), aside.end(), ".ulvane.journal.aside"), ".ulvane.journal.aside");
     int finished = 0;
     for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
       for (const bool user_edits : {false, true}) {
@@ -543,7 +547,7 @@ TEST_F(HostileRuns, AKilledDecompileIsMadeWholeByTheNextRunWithoutCostingAChange
           continue;
         }
         EXPECT_TRUE(set() == old_set || set() == new_set) << when << "\n" << r.out;
-        EXPECT_EQ(Names(work()), names) << when;
+        EXPECT_EQ(Names(work()), i == empty ? aside : names) << when;
         if (mixed) {
           ++finished;
           EXPECT_EQ(set(), new_set) << when;
