@@ -641,7 +641,10 @@ Decision BeforeCommit(const Facts& f, const std::vector<EntryState>& c) {
   for (size_t i = 0; i < n; ++i) {
     bool later = anyKept;
     for (size_t k = i + 1; k < n; ++k) later = later || c[k].waiting != S::kNone;
-    if ((c[i].waiting == S::kNone && later) || c[i].kept == S::kOnlyCopy) replaced.names.push_back(j.entries[i].name);
+    // A target that is not there is no file to call replaced, whatever the
+    // run got to: it was taken away since.
+    if ((c[i].waiting == S::kNone && later) || c[i].kept == S::kOnlyCopy)
+      (c[i].target == T::kAbsent ? changed : replaced).names.push_back(j.entries[i].name);
     else if (c[i].waiting == S::kOther || c[i].kept == S::kOther) changed.names.push_back(j.entries[i].name);
   }
   if (!replaced.names.empty()) return replaced;

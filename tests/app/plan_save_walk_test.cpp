@@ -214,36 +214,47 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
 }
 
 // The line of the next run is true of every file of the set after the user
-// renamed Aircraft.txt away since a save was killed at its first or second
-// link: the first save, which makes the one-time backups, and a later one.
-// Removed Flights.txt, which the save adds, had no earlier file.
+// renamed the plan or Aircraft.txt away since a save was killed at any step
+// from its first link on (the first save, which makes the one-time backups,
+// and a later one): that file is said to be removed, never replaced or
+// changed. Removed Flights.txt, which the save adds, had no earlier file.
 TEST(PlanSaveWalk, TheLineAfterAKilledSaveIsTrueOfATargetRenamedAway) {
+  namespace fs = std::filesystem;
   test::PlanGuard guard;
   test::WalkRoot root;
   for (const bool backups : {false, true}) {
-    for (const int nth : {1, 2}) {
-      const std::string name = (backups ? "later save, link " : "first save, link ") + std::to_string(nth);
-      const test::SetWalk walk = test::PlanSaveWalk(root / name, name, backups, true);
-      const std::filesystem::path folder = walk.folders.front();
-      walk.reset();
-      std::vector<std::string> steps;
-      ASSERT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
-      std::filesystem::remove_all(folder);
-      walk.make();
-      walk.reset();
-      int at = -1;
-      for (int i = 0, left = nth; i < static_cast<int>(steps.size()) && at < 0; ++i)
-        if (steps[static_cast<size_t>(i)].starts_with("link ") && --left == 0) at = i;
-      ASSERT_GE(at, 0) << name;
-      test::RunStopped(-1, at, walk.write);
-      std::filesystem::rename(folder / "Aircraft.txt", folder / "Aircraft mine.txt");
-      EXPECT_EQ(test::RecoverSet(folder).lines,
-                std::vector<std::string>{"Removed what an interrupted run of velk left; Removed Flights.txt and "
-                                         "FlightPlans.txt are as before; Aircraft.txt is not there: it was removed "
-                                         "since the run."})
-          << name;
-      EXPECT_EQ(test::ReadFile(folder / "Aircraft mine.txt"), walk.targets[2].before) << name;
-      EXPECT_FALSE(std::filesystem::exists(folder / "Removed Flights.txt")) << name;
+    const std::string name = backups ? "later save" : "first save";
+    const test::SetWalk walk = test::PlanSaveWalk(root / name, name, backups, true);
+    const fs::path folder = walk.folders.front();
+    walk.reset();
+    std::vector<std::string> steps;
+    ASSERT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
+    const size_t firstLink = static_cast<size_t>(
+        std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.starts_with("link "); }) -
+        steps.begin());
+    for (const size_t away : {1, 2}) {
+      const std::string target = walk.targets[away].path.filename().string();
+      for (size_t at = firstLink; at < steps.size(); ++at) {
+        const std::string where = name + ", killed at " + test::WithoutRunLetters(steps[at]) + " (step " +
+                                  std::to_string(at) + "), " + target + " renamed away";
+        fs::remove_all(folder);
+        walk.make();
+        walk.reset();
+        test::RunStopped(-1, static_cast<int>(at), walk.write);
+        if (!fs::exists(folder / ".velk.journal")) continue;
+        fs::rename(folder / target, folder / "mine");
+        const std::optional<std::string> mine = test::ReadFile(folder / "mine");
+        const std::vector<std::string> lines = test::RecoverSet(folder).lines;
+        ASSERT_EQ(lines.size(), 1u) << where;
+        EXPECT_TRUE(test::SaysOnlyRemoved(lines[0], target)) << where << ": " << lines[0];
+        EXPECT_EQ(test::ReadFile(folder / "mine"), mine) << where;
+        if (at != firstLink) continue;
+        const std::string other = walk.targets[3 - away].path.filename().string();
+        EXPECT_EQ(lines[0], "Removed what an interrupted run of velk left; Removed Flights.txt and " + other +
+                                " are as before; " + target + " is not there: it was removed since the run.")
+            << where;
+        EXPECT_FALSE(fs::exists(folder / "Removed Flights.txt")) << where;
+      }
     }
   }
 }

@@ -609,8 +609,8 @@ TEST_F(HostileRuns, AKilledDecompileIsMadeWholeByTheNextRunWithoutCostingAChange
 }
 
 // The line of the next run is true of every file it names: of a text that
-// the user renamed away after ulvane was killed at its first or second
-// link, and of the files of an earlier run whose journal the user deleted
+// the user renamed away after ulvane was killed at any step from its first
+// link on, and of the files of an earlier run whose journal the user deleted
 // before a second run was killed, which it leaves as they are.
 TEST_F(HostileRuns, TheLineAfterAKilledDecompileIsTrueOfEveryFileItNames) {
   auto prepare = [&] {
@@ -648,6 +648,27 @@ TEST_F(HostileRuns, TheLineAfterAKilledDecompileIsTrueOfEveryFileItNames) {
         << nth << "\n" << out;
     EXPECT_EQ(Names(work()), (std::vector<std::string>{"Aircraft mine.txt", "Airports.txt", "FlightPlans.txt"}));
     EXPECT_EQ(ReadFile(work() / "Aircraft mine.txt"), kAircraft);
+  }
+  // Killed at any later step, once kept files are made: it is said to be
+  // removed, never replaced or changed, and the user's file stays.
+  const size_t first_link = static_cast<size_t>(
+      std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.starts_with("link "); }) -
+      steps.begin());
+  for (size_t i = first_link + 1; i < steps.size(); ++i) {
+    prepare();
+    UseHook(Act::kKill, static_cast<int>(i));
+    ASSERT_TRUE(DecompileInChild()) << steps[i];
+    SetFileStepHook(nullptr);
+    if (!fs::exists(work() / ".ulvane.journal")) continue;
+    fs::rename(work() / "Aircraft.txt", work() / "Aircraft mine.txt");
+    const std::optional<std::string> mine = ReadFile(work() / "Aircraft mine.txt");
+    const std::string out = recover();
+    const size_t line = out.find("interrupted run of ulvane");
+    ASSERT_NE(line, std::string::npos) << steps[i] << "\n" << out;
+    const size_t begin = out.rfind('\n', line) + 1;
+    EXPECT_TRUE(velk::test::SaysOnlyRemoved(out.substr(begin, out.find('\n', line) - begin), "Aircraft.txt"))
+        << "killed at step " << i << ", " << steps[i] << "\n" << out;
+    EXPECT_EQ(ReadFile(work() / "Aircraft mine.txt"), mine) << steps[i];
   }
   // Killed between its renames, its journal deleted by hand, then a second
   // run killed at its first link: the first run's files, one of them the
