@@ -557,7 +557,8 @@ EntryState Classify(const Entry& e, const Facts::File& x, Journal::Records recor
 SetState StateOf(const Journal& j) {
   SetState s;
   for (const Entry& e : j.entries) {
-    const EntryState c = Classify(e, LookAtEntry(e), j.records);
+    const Facts::File x = LookAtEntry(e);
+    const EntryState c = Classify(e, x, j.records);
     const std::string name = ShownName(e.name);
     // A run's file beside the target: by its name, or where a link leads
     // elsewhere, by its full path.
@@ -570,6 +571,10 @@ SetState StateOf(const Journal& j) {
         .push_back(name);
     if (c.kept == EntryState::Slot::kRun || c.kept == EntryState::Slot::kOnlyCopy)
       s.kept.push_back(file(e.kept) + " for " + name);
+    // A kept file changed in place through the target's name holds no
+    // earlier file any more, but stays all the same.
+    else if (c.kept == EntryState::Slot::kOther && SameFile(x.kept, x.target))
+      s.seconds.push_back(file(e.kept) + " is a second name of " + name);
     if (c.waiting == EntryState::Slot::kRun) s.waiting.push_back(file(e.temporary) + " for " + name);
   }
   return s;
@@ -579,6 +584,7 @@ std::string KeptClause(const SetState& s) {
   std::string out;
   if (!s.kept.empty()) out += "; the earlier files are kept as " + NameList(s.kept);
   if (!s.waiting.empty()) out += "; the new ones wait as " + NameList(s.waiting);
+  for (const std::string& second : s.seconds) out += "; " + second;
   return out;
 }
 

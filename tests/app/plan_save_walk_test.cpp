@@ -213,6 +213,73 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
   for (const test::WalkTarget& t : walk.targets) EXPECT_EQ(test::ReadFile(t.path), t.before) << t.path;
 }
 
+// Another program replaces the plan, which the save has just replaced, and
+// appends to Aircraft.txt before the save's last look at it: the save turns
+// back and cannot put the plan back over the other program's file. It asks
+// nothing and does not start again, and says which file it had replaced,
+// where each earlier file is kept and every file it leaves, as velk's box
+// shows it; the next run's line names the same files.
+TEST(PlanSaveWalk, ATurnBackThatCannotPutThePlanBackSaysWhatItLeaves) {
+  namespace fs = std::filesystem;
+  test::PlanGuard guard;
+  test::WalkRoot root;
+  for (const bool backups : {false, true}) {
+    const std::string name = backups ? "later save" : "first save";
+    const test::SetWalk walk = test::PlanSaveWalk(root / name, name, backups, true);
+    const fs::path folder = walk.folders.front(), plan = folder / "FlightPlans.txt";
+    walk.reset();
+    std::vector<std::string> steps;
+    ASSERT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
+    const auto look = std::find(std::find(steps.begin(), steps.end(), "rename FlightPlans.txt"), steps.end(),
+                                "stat Aircraft.txt");
+    ASSERT_NE(look, steps.end()) << name;
+    fs::remove_all(folder);
+    walk.make();
+    walk.reset();
+    for (const test::WalkTarget& t : walk.targets) Remember(Plan().KnownFiles, KnowFile(t.path));
+    const std::string theirs = "their plan\r\n", appended = "AC#9,90,\"theirs\"\r\n";
+    g_meddler = {static_cast<int>(look - steps.begin()), 0, [&] {
+                   test::WriteFile(folder / "theirs.tmp", theirs);
+                   fs::rename(folder / "theirs.tmp", plan);
+                   std::ofstream(folder / "Aircraft.txt", std::ios::app | std::ios::binary) << appended;
+                 }};
+    size_t questions = 0;
+    SetFailure failure;
+    {
+      const test::ScopedFileStepHook hook(MeddleAtStep);
+      EXPECT_FALSE(WritePlanFiles(Plan(), [&](const std::vector<fs::path>&) { return ++questions, true; }, &failure))
+          << name;
+    }
+    EXPECT_EQ(questions, 0u) << name;
+    EXPECT_EQ(test::ReadFile(plan), theirs) << name;
+    EXPECT_EQ(test::ReadFile(folder / "Aircraft.txt"), *walk.targets[2].before + appended) << name;
+    auto runFile = [&](int i, bool kept) {
+      for (const std::string& n : test::Names(folder))
+        if (n.starts_with(".velk-set-") && n.find("-" + std::to_string(i) + "of3-") != std::string::npos &&
+            n.ends_with(".old") == kept)
+          return n;
+      return std::string("(none)");
+    };
+    EXPECT_EQ(test::ReadFile(folder / runFile(2, true)), walk.targets[1].before) << name << ": the earlier plan";
+    const std::string left = "; the earlier files are kept as " + runFile(2, true) + " for FlightPlans.txt; the new "
+                             "ones wait as " + runFile(3, false) + " for Aircraft.txt; " + runFile(3, true) +
+                             " is a second name of Aircraft.txt";
+    EXPECT_EQ(SetFailureText(failure),
+              "'" + (folder / "Aircraft.txt").string() + "' was changed by another program while the new files were "
+              "written: it was not replaced.\nCould not put the earlier files back: FlightPlans.txt was replaced, but "
+              "another program has put a file there since; Aircraft.txt was not replaced, but another program has "
+              "changed it since; Removed Flights.txt is not there; the other program's files were left as they are" +
+              left + "; the journal .velk.journal stays for the next run.")
+        << name;
+    EXPECT_EQ(test::RecoverSet(folder).lines,
+              std::vector<std::string>{"FlightPlans.txt and Aircraft.txt changed after an interrupted run of velk had "
+                                       "begun to replace Removed Flights.txt, FlightPlans.txt and Aircraft.txt: "
+                                       "nothing was put back; check Removed Flights.txt, FlightPlans.txt and "
+                                       "Aircraft.txt" + left + "; the journal is kept as .velk.journal.aside."})
+        << name;
+  }
+}
+
 // The line of the next run is true of every file of the set after the user
 // renamed the plan or Aircraft.txt away since a save was killed at any step
 // from its first link on (the first save, which makes the one-time backups,

@@ -109,7 +109,8 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   ASSERT_EQ(made.size(), 3u);
   EXPECT_EQ(failure.mixed, "Could not put the earlier files back: a.txt is new, b.txt is old, c.txt is not there; the "
                            "earlier files are kept as " + kept[0] + " for a.txt and " + kept[1] + " for b.txt; the "
-                           "new ones wait as " + made[1] + " for b.txt.");
+                           "new ones wait as " + made[1] + " for b.txt; the journal .velk.journal stays for the "
+                           "next run.");
   EXPECT_EQ(ReadFile(dir / "a.txt"), "new a");
   const SetRecovery r = RecoverSet(dir.path());
   EXPECT_EQ(r.lines, std::vector<std::string>{"Put back the earlier a.txt and b.txt, which an interrupted run of "
