@@ -213,6 +213,19 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
   for (const test::WalkTarget& t : walk.targets) EXPECT_EQ(test::ReadFile(t.path), t.before) << t.path;
 }
 
+// A first or later save of the plan as a walk, its files laid out, with
+// its name and the steps of a whole save.
+struct RecordedSave {
+  std::string name;
+  test::SetWalk walk;
+  std::vector<std::string> steps;
+  RecordedSave(const test::WalkRoot& root, bool backups)
+      : name(backups ? "later save" : "first save"), walk(test::PlanSaveWalk(root / name, name, backups, true)) {
+    walk.reset();
+    EXPECT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
+  }
+};
+
 // Another program replaces the plan, which the save has just replaced, and
 // appends to Aircraft.txt before the save's last look at it: the save turns
 // back and cannot put the plan back over the other program's file. It asks
@@ -224,12 +237,8 @@ TEST(PlanSaveWalk, ATurnBackThatCannotPutThePlanBackSaysWhatItLeaves) {
   test::PlanGuard guard;
   test::WalkRoot root;
   for (const bool backups : {false, true}) {
-    const std::string name = backups ? "later save" : "first save";
-    const test::SetWalk walk = test::PlanSaveWalk(root / name, name, backups, true);
+    const auto [name, walk, steps] = RecordedSave(root, backups);
     const fs::path folder = walk.folders.front(), plan = folder / "FlightPlans.txt";
-    walk.reset();
-    std::vector<std::string> steps;
-    ASSERT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
     const auto look = std::find(std::find(steps.begin(), steps.end(), "rename FlightPlans.txt"), steps.end(),
                                 "stat Aircraft.txt");
     ASSERT_NE(look, steps.end()) << name;
@@ -290,12 +299,8 @@ TEST(PlanSaveWalk, TheLineAfterAKilledSaveIsTrueOfATargetRenamedAway) {
   test::PlanGuard guard;
   test::WalkRoot root;
   for (const bool backups : {false, true}) {
-    const std::string name = backups ? "later save" : "first save";
-    const test::SetWalk walk = test::PlanSaveWalk(root / name, name, backups, true);
+    const auto [name, walk, steps] = RecordedSave(root, backups);
     const fs::path folder = walk.folders.front();
-    walk.reset();
-    std::vector<std::string> steps;
-    ASSERT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
     const size_t firstLink = static_cast<size_t>(
         std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.starts_with("link "); }) -
         steps.begin());
