@@ -987,17 +987,62 @@ struct Replacing {
       if (!run->TakeBack()) run->Keep();
       return false;
     }
-    bool back = true;
-    for (size_t i = k; i-- > 0;) back = run->PutBack(i) && back;
+    std::vector<size_t> stayed;  // the targets not put back, from the last
+    for (size_t i = k; i-- > 0;)
+      if (!run->PutBack(i)) stayed.push_back(i);
+    bool back = stayed.empty();
     for (size_t i = entries().size(); back && i-- > k;) back = run->ClearKept(i);
     for (size_t i = entries().size(); back && i-- > k;) back = run->ClearNew(i);
     if (back && run->End()) return false;
     // What is left is the next run's to carry through.
     run->Keep();
-    const SetState now = StateOf(run->journal());
-    if (!now.newer.empty())
-      failure.mixed = "Could not put the earlier files back: " + NewOldClause(now) + KeptClause(now) + ".";
+    if (!stayed.empty()) failure.mixed = NotPutBack(stayed, k);
     return false;
+  }
+
+  // What a turn-back that could not put every target back (`stayed`, from
+  // the last, below `k`, the target it turned back at) leaves, in one line:
+  // which targets it had replaced and another program has put a file in or
+  // removed since, which it had not replaced and another program changed,
+  // which are new and which old; that the other program's files were left
+  // as they are; and every file of the run that stays, the journal too.
+  // Never that no file was replaced.
+  std::string NotPutBack(const std::vector<size_t>& stayed, size_t k) {
+    SetState now = StateOf(run->journal());
+    std::vector<std::string> overtaken, removed, changed;
+    for (size_t i = 0; i < entries().size(); ++i) {
+      const std::string name = ShownName(entries()[i].name);
+      auto move = [&](std::vector<std::string>& from, std::vector<std::string>& to) {
+        const auto at = std::find(from.begin(), from.end(), name);
+        if (at == from.end()) return;
+        from.erase(at);
+        to.push_back(name);
+      };
+      const bool replaced = std::find(stayed.begin(), stayed.end(), i) != stayed.end();
+      if (i >= k) move(now.other, changed);
+      if (!replaced) continue;
+      move(now.other, overtaken);
+      if (entries()[i].oldId) move(now.absent, removed);
+    }
+    std::vector<std::string> clauses;
+    auto add = [&clauses](const std::vector<std::string>& names, const std::string& one, const std::string& many) {
+      if (!names.empty()) clauses.push_back(NameList(names) + (names.size() == 1 ? one : many));
+    };
+    add(overtaken, " was replaced, but another program has put a file there since",
+        " were replaced, but another program has put files there since");
+    add(removed, " was replaced, but another program has removed it since",
+        " were replaced, but another program has removed them since");
+    add(changed, " was not replaced, but another program has changed it since",
+        " were not replaced, but another program has changed them since");
+    if (const std::string rest = NewOldClause(now); !rest.empty()) clauses.push_back(rest);
+    const size_t theirs = overtaken.size() + changed.size();
+    if (theirs > 0)
+      clauses.push_back(theirs == 1 ? "the other program's file was left as it is"
+                                    : "the other program's files were left as they are");
+    std::string text = "Could not put the earlier files back: ";
+    for (size_t c = 0; c < clauses.size(); ++c) text += (c == 0 ? "" : "; ") + clauses[c];
+    return text + KeptClause(now) + "; the journal " + ShownName(JournalName(run->journal().mark)) +
+           " stays for the next run.";
   }
 
   // What the save knows of each target is what it wrote: the new file as

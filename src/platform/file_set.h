@@ -185,10 +185,13 @@ struct SetFailure {
   // kUnfinished the folder; for kNoFolder where the way to it stopped.
   std::filesystem::path file;
   std::string reason;  // the system's reason
-  // Only when a rename failed and the targets replaced before it could not
-  // all get their old files back: one line that says which targets are
-  // new, which old, and where the old files are kept. The journal then
-  // stays, for the next run to carry through.
+  // Only when the run turned back (a rename failed, or a target was found
+  // changed meanwhile) and the targets it had replaced could not all get
+  // their old files back: one line that says which targets are new, which
+  // old, which got another program's file after the run had replaced them
+  // (left as it is), where the old files are kept and every file of the run
+  // that stays. The journal then stays, for the next run to carry through,
+  // and the run does not start again.
   std::string mixed;
 };
 

@@ -522,7 +522,8 @@ EntryState Classify(const Entry& e, const Facts::File& x, Journal::Records recor
 SetState StateOf(const Journal& j) {
   SetState s;
   for (const Entry& e : j.entries) {
-    const EntryState c = Classify(e, LookAtEntry(e), j.records);
+    const Facts::File x = LookAtEntry(e);
+    const EntryState c = Classify(e, x, j.records);
     const std::string name = ShownName(e.name);
     // A run's file beside the target: by its name, or where a link leads
     // elsewhere, by its full path.
@@ -535,6 +536,10 @@ SetState StateOf(const Journal& j) {
         .push_back(name);
     if (c.kept == EntryState::Slot::kRun || c.kept == EntryState::Slot::kOnlyCopy)
       s.kept.push_back(file(e.kept) + " for " + name);
+    // A kept file changed in place through the target's name holds no
+    // earlier file any more, but stays all the same.
+    else if (c.kept == EntryState::Slot::kOther && SameFile(x.kept, x.target))
+      s.seconds.push_back(file(e.kept) + " is a second name of " + name);
     if (c.waiting == EntryState::Slot::kRun) s.waiting.push_back(file(e.temporary) + " for " + name);
   }
   return s;
@@ -544,6 +549,7 @@ std::string KeptClause(const SetState& s) {
   std::string out;
   if (!s.kept.empty()) out += "; the earlier files are kept as " + NameList(s.kept);
   if (!s.waiting.empty()) out += "; the new ones wait as " + NameList(s.waiting);
+  for (const std::string& second : s.seconds) out += "; " + second;
   return out;
 }
 
@@ -607,7 +613,10 @@ Decision BeforeCommit(const Facts& f, const std::vector<EntryState>& c) {
   for (size_t i = 0; i < n; ++i) {
     bool later = anyKept;
     for (size_t k = i + 1; k < n; ++k) later = later || c[k].waiting != S::kNone;
-    if ((c[i].waiting == S::kNone && later) || c[i].kept == S::kOnlyCopy) replaced.names.push_back(j.entries[i].name);
+    // A target that is not there is no file to call replaced, whatever the
+    // run got to: it was taken away since.
+    if ((c[i].waiting == S::kNone && later) || c[i].kept == S::kOnlyCopy)
+      (c[i].target == T::kAbsent ? changed : replaced).names.push_back(j.entries[i].name);
     else if (c[i].waiting == S::kOther || c[i].kept == S::kOther) changed.names.push_back(j.entries[i].name);
   }
   if (!replaced.names.empty()) return replaced;

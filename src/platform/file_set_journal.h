@@ -271,10 +271,14 @@ struct SetState {
   // The targets holding the new file, the earlier one, nothing, and a file
   // that is neither.
   std::vector<std::string> targets, newer, older, absent, other, kept, waiting;
+  // "<kept file> is a second name of <target>": a kept file that changed
+  // with its target, through its other name.
+  std::vector<std::string> seconds;
 };
 
 SetState StateOf(const Journal& j);
-// "; the earlier files are kept as ...; the new ones wait as ..."
+// "; the earlier files are kept as ...; the new ones wait as ...; ... is a
+// second name of ..."
 std::string KeptClause(const SetState& s);
 // "A is new, B and C are old"
 std::string NewOldClause(const SetState& s);

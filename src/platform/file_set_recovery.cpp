@@ -308,12 +308,28 @@ std::string SetAsideLine(const Facts& f, const Decision& d, const std::string& n
   const std::string check = "check " + list + KeptClause(StateOf(j));
   const std::string begun = by + " had begun to replace " + list;
   if (d.why == W::kReadOnly) return IsAre(names, "read-only") + " since " + begun + ": nothing was put back; " + check;
-  if (d.why == W::kReplaced)
-    return NameList(names) + (names.size() == 1 ? " was" : " were") + " replaced after " + begun +
-           ", though its journal does not say that it got so far: nothing was changed; " + check;
+  // A target that is not there now is said to be so, never to be replaced
+  // or changed: removed, where it had an earlier file.
   const bool both = j.records == Journal::Records::kBoth;
-  return NameList(names) + " changed after " + begun + (both ? ": nothing was put back; " : ": nothing was changed; ") +
-         check;
+  std::vector<std::string> touched, removed, gone;
+  for (const std::string& n : d.names) {
+    const size_t i = static_cast<size_t>(
+        std::find_if(j.entries.begin(), j.entries.end(), [&](const Entry& e) { return e.name == n; }) -
+        j.entries.begin());
+    const bool absent = i < f.files.size() && !f.files[i].lost && f.files[i].target.kind == Look::Kind::kAbsent;
+    const std::optional<bool> had = i >= j.entries.size() ? std::nullopt
+                                    : both                ? std::optional<bool>(j.entries[i].oldId.has_value())
+                                                          : j.entries[i].earlier;
+    (!absent || had == false ? touched : had ? removed : gone).push_back(ShownName(n));
+  }
+  const bool replaced = d.why == W::kReplaced;
+  std::vector<std::string> what;
+  if (!touched.empty())
+    what.push_back(NameList(touched) + (!replaced ? " changed" : touched.size() == 1 ? " was replaced" : " were replaced"));
+  if (!removed.empty()) what.push_back(NameList(removed) + (removed.size() == 1 ? " was removed" : " were removed"));
+  if (!gone.empty()) what.push_back(IsAre(gone, "not there"));
+  return NameList(what) + " after " + begun + (replaced ? ", though its journal does not say that it got so far" : "") +
+         (both ? ": nothing was put back; " : ": nothing was changed; ") + check;
 }
 
 // The journal cannot or must not be carried through: it is set aside with

@@ -214,37 +214,120 @@ TEST(PlanSaveWalk, AChangeAnotherProgramMakesAtAnyStepOfTheSaveIsAskedAboutAndKe
   for (const test::WalkTarget& t : walk.targets) EXPECT_EQ(test::ReadFile(t.path), t.before) << t.path;
 }
 
-// The line of the next run is true of every file of the set after the user
-// renamed Aircraft.txt away since a save was killed at its first or second
-// link: the first save, which makes the one-time backups, and a later one.
-// Removed Flights.txt, which the save adds, had no earlier file.
-TEST(PlanSaveWalk, TheLineAfterAKilledSaveIsTrueOfATargetRenamedAway) {
+// A first or later save of the plan as a walk, its files laid out, with
+// its name and the steps of a whole save.
+struct RecordedSave {
+  std::string name;
+  test::SetWalk walk;
+  std::vector<std::string> steps;
+  RecordedSave(const test::WalkRoot& root, bool backups)
+      : name(backups ? "later save" : "first save"), walk(test::PlanSaveWalk(root / name, name, backups, true)) {
+    walk.reset();
+    EXPECT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
+  }
+};
+
+// Another program replaces the plan, which the save has just replaced, and
+// appends to Aircraft.txt before the save's last look at it: the save turns
+// back and cannot put the plan back over the other program's file. It asks
+// nothing and does not start again, and says which file it had replaced,
+// where each earlier file is kept and every file it leaves, as velk's box
+// shows it; the next run's line names the same files.
+TEST(PlanSaveWalk, ATurnBackThatCannotPutThePlanBackSaysWhatItLeaves) {
+  namespace fs = std::filesystem;
   test::PlanGuard guard;
   test::WalkRoot root;
   for (const bool backups : {false, true}) {
-    for (const int nth : {1, 2}) {
-      const std::string name = (backups ? "later save, link " : "first save, link ") + std::to_string(nth);
-      const test::SetWalk walk = test::PlanSaveWalk(root / name, name, backups, true);
-      const std::filesystem::path folder = walk.folders.front();
-      walk.reset();
-      std::vector<std::string> steps;
-      ASSERT_TRUE(test::RunStopped(-1, -1, walk.write, &steps)) << name;
-      std::filesystem::remove_all(folder);
-      walk.make();
-      walk.reset();
-      int at = -1;
-      for (int i = 0, left = nth; i < static_cast<int>(steps.size()) && at < 0; ++i)
-        if (steps[static_cast<size_t>(i)].starts_with("link ") && --left == 0) at = i;
-      ASSERT_GE(at, 0) << name;
-      test::RunStopped(-1, at, walk.write);
-      std::filesystem::rename(folder / "Aircraft.txt", folder / "Aircraft mine.txt");
-      EXPECT_EQ(test::RecoverSet(folder).lines,
-                std::vector<std::string>{"Removed what an interrupted run of velk left; Removed Flights.txt and "
-                                         "FlightPlans.txt are as before; Aircraft.txt is not there: it was removed "
-                                         "since the run."})
+    const auto [name, walk, steps] = RecordedSave(root, backups);
+    const fs::path folder = walk.folders.front(), plan = folder / "FlightPlans.txt";
+    const auto look = std::find(std::find(steps.begin(), steps.end(), "rename FlightPlans.txt"), steps.end(),
+                                "stat Aircraft.txt");
+    ASSERT_NE(look, steps.end()) << name;
+    fs::remove_all(folder);
+    walk.make();
+    walk.reset();
+    for (const test::WalkTarget& t : walk.targets) Remember(Plan().KnownFiles, KnowFile(t.path));
+    const std::string theirs = "their plan\r\n", appended = "AC#9,90,\"theirs\"\r\n";
+    g_meddler = {static_cast<int>(look - steps.begin()), 0, [&] {
+                   test::WriteFile(folder / "theirs.tmp", theirs);
+                   fs::rename(folder / "theirs.tmp", plan);
+                   std::ofstream(folder / "Aircraft.txt", std::ios::app | std::ios::binary) << appended;
+                 }};
+    size_t questions = 0;
+    SetFailure failure;
+    {
+      const test::ScopedFileStepHook hook(MeddleAtStep);
+      EXPECT_FALSE(WritePlanFiles(Plan(), [&](const std::vector<fs::path>&) { return ++questions, true; }, &failure))
           << name;
-      EXPECT_EQ(test::ReadFile(folder / "Aircraft mine.txt"), walk.targets[2].before) << name;
-      EXPECT_FALSE(std::filesystem::exists(folder / "Removed Flights.txt")) << name;
+    }
+    EXPECT_EQ(questions, 0u) << name;
+    EXPECT_EQ(test::ReadFile(plan), theirs) << name;
+    EXPECT_EQ(test::ReadFile(folder / "Aircraft.txt"), *walk.targets[2].before + appended) << name;
+    auto runFile = [&](int i, bool kept) {
+      for (const std::string& n : test::Names(folder))
+        if (n.starts_with(".velk-set-") && n.find("-" + std::to_string(i) + "of3-") != std::string::npos &&
+            n.ends_with(".old") == kept)
+          return n;
+      return std::string("(none)");
+    };
+    EXPECT_EQ(test::ReadFile(folder / runFile(2, true)), walk.targets[1].before) << name << ": the earlier plan";
+    const std::string left = "; the earlier files are kept as " + runFile(2, true) + " for FlightPlans.txt; the new "
+                             "ones wait as " + runFile(3, false) + " for Aircraft.txt; " + runFile(3, true) +
+                             " is a second name of Aircraft.txt";
+    EXPECT_EQ(SetFailureText(failure),
+              "'" + (folder / "Aircraft.txt").string() + "' was changed by another program while the new files were "
+              "written: it was not replaced.\nCould not put the earlier files back: FlightPlans.txt was replaced, but "
+              "another program has put a file there since; Aircraft.txt was not replaced, but another program has "
+              "changed it since; Removed Flights.txt is not there; the other program's files were left as they are" +
+              left + "; the journal .velk.journal stays for the next run.")
+        << name;
+    EXPECT_EQ(test::RecoverSet(folder).lines,
+              std::vector<std::string>{"FlightPlans.txt and Aircraft.txt changed after an interrupted run of velk had "
+                                       "begun to replace Removed Flights.txt, FlightPlans.txt and Aircraft.txt: "
+                                       "nothing was put back; check Removed Flights.txt, FlightPlans.txt and "
+                                       "Aircraft.txt" + left + "; the journal is kept as .velk.journal.aside."})
+        << name;
+  }
+}
+
+// The line of the next run is true of every file of the set after the user
+// renamed the plan or Aircraft.txt away since a save was killed at any step
+// from its first link on (the first save, which makes the one-time backups,
+// and a later one): that file is said to be removed, never replaced or
+// changed. Removed Flights.txt, which the save adds, had no earlier file.
+TEST(PlanSaveWalk, TheLineAfterAKilledSaveIsTrueOfATargetRenamedAway) {
+  namespace fs = std::filesystem;
+  test::PlanGuard guard;
+  test::WalkRoot root;
+  for (const bool backups : {false, true}) {
+    const auto [name, walk, steps] = RecordedSave(root, backups);
+    const fs::path folder = walk.folders.front();
+    const size_t firstLink = static_cast<size_t>(
+        std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.starts_with("link "); }) -
+        steps.begin());
+    for (const size_t away : {1, 2}) {
+      const std::string target = walk.targets[away].path.filename().string();
+      for (size_t at = firstLink; at < steps.size(); ++at) {
+        const std::string where = name + ", killed at " + test::WithoutRunLetters(steps[at]) + " (step " +
+                                  std::to_string(at) + "), " + target + " renamed away";
+        fs::remove_all(folder);
+        walk.make();
+        walk.reset();
+        test::RunStopped(-1, static_cast<int>(at), walk.write);
+        if (!fs::exists(folder / ".velk.journal")) continue;
+        fs::rename(folder / target, folder / "mine");
+        const std::optional<std::string> mine = test::ReadFile(folder / "mine");
+        const std::vector<std::string> lines = test::RecoverSet(folder).lines;
+        ASSERT_EQ(lines.size(), 1u) << where;
+        EXPECT_TRUE(test::SaysOnlyRemoved(lines[0], target)) << where << ": " << lines[0];
+        EXPECT_EQ(test::ReadFile(folder / "mine"), mine) << where;
+        if (at != firstLink) continue;
+        const std::string other = walk.targets[3 - away].path.filename().string();
+        EXPECT_EQ(lines[0], "Removed what an interrupted run of velk left; Removed Flights.txt and " + other +
+                                " are as before; " + target + " is not there: it was removed since the run.")
+            << where;
+        EXPECT_FALSE(fs::exists(folder / "Removed Flights.txt")) << where;
+      }
     }
   }
 }

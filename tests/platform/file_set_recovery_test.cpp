@@ -565,5 +565,42 @@ TEST(FileSetNotices, StrayRunFilesAndJournalsGiveNoWayThatMixesTheSet) {
   SetProgramMark("velk");
 }
 
+// The line after a run killed before it kept any earlier file is true of
+// each target as it stands now: one as before, one removed since, one that
+// had no file and holds one now, one that is a folder now. It names by its
+// full name each file of another run (whose journal was deleted by hand)
+// with what it holds, and those files stay.
+TEST(FileSetLines, EachStandingSentenceIsTrueOfItsTargetAndOtherRunsFilesAreNamed) {
+  TempDir dir;
+  const fs::path f = dir / "set";
+  for (const char* name : {"a.txt", "c.txt", "d.txt"}) WriteFile(f / name, "old "s + name[0]);
+  test::KillAtFileStep("rename d.txt", [&] { ReplaceFilesInTurn({{f / "d.txt", "other d"}, {f / "a.txt", "other a"}}); });
+  fs::remove(f / ".velk.journal");
+  std::string held;
+  for (const std::string& n : Names(f))
+    if (n.starts_with(".velk-set-"))
+      held += (held.empty() ? "'" : "; '") + (f / n).string() + "' holds " +
+              (n.ends_with(".old") ? "an earlier " : "a new ") + (n.find("-1of2-") != std::string::npos ? "d" : "a") +
+              ".txt of " + (n.ends_with(".old") ? "5" : "7") + " bytes";
+  const std::set<std::string> others = Names(f);
+  ASSERT_EQ(others.size(), 7u);
+  test::KillAtFileStep("link ", [&] {
+    ReplaceFilesInTurn({{f / "a.txt", "new a"}, {f / "b.txt", "new b"}, {f / "c.txt", "new c"}, {f / "d.txt", "new d"}});
+  });
+  WriteFile(f / "b.txt", "theirs");
+  fs::remove(f / "c.txt");
+  fs::remove(f / "d.txt");
+  fs::create_directory(f / "d.txt");
+  EXPECT_EQ(RecoverSet(f).lines,
+            std::vector<std::string>{"Removed what an interrupted run of velk left; a.txt is as before; c.txt is not "
+                                     "there: it was removed since the run; b.txt holds a file that was put there "
+                                     "since the run; d.txt is not a regular file now. Files of another run of velk "
+                                     "were left as they are: " + held + "."});
+  std::set<std::string> left = others;
+  left.erase("c.txt");
+  left.insert("b.txt");
+  EXPECT_EQ(Names(f), left);
+}
+
 }  // namespace
 }  // namespace velk

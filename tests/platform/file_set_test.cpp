@@ -23,6 +23,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/file_set_journal.h"
+#include "support/set_walk.h"
 #include "support/test_support.h"
 
 namespace velk {
@@ -113,7 +114,8 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   ASSERT_EQ(made.size(), 3u);
   EXPECT_EQ(failure.mixed, "Could not put the earlier files back: a.txt is new, b.txt is old, c.txt is not there; the "
                            "earlier files are kept as " + kept[0] + " for a.txt and " + kept[1] + " for b.txt; the "
-                           "new ones wait as " + made[1] + " for b.txt.");
+                           "new ones wait as " + made[1] + " for b.txt; the journal .velk.journal stays for the "
+                           "next run.");
   EXPECT_EQ(ReadFile(dir / "a.txt"), "new a");
   const SetRecovery r = RecoverSet(dir.path());
   EXPECT_EQ(r.lines, std::vector<std::string>{"Put back the earlier a.txt and b.txt, which an interrupted run of "
@@ -127,6 +129,40 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   const std::string longest(250, 'n');
   EXPECT_TRUE(ReplaceFilesInTurn({{dir / longest, "long"}, {dir / "a.txt", "a"}}));
   EXPECT_EQ(ReadFile(dir / longest), "long");
+}
+
+// A look at a target that fails (an I/O error), before its earlier file is
+// kept or the last before its rename, tells nothing of whether it changed:
+// the run turns back, says which file and why, and the set stays as it was.
+TEST(FileSet, ALookAtATargetThatFailsTurnsTheRunBack) {
+  TempDir dir;
+  const FileSet set = {{dir / "a.txt", "new a"}, {dir / "b.txt", "new b"}, {dir / "c.txt", "new c"}};
+  auto fresh = [&] {
+    WriteFile(dir / "a.txt", "old a");
+    WriteFile(dir / "c.txt", "old c");
+    fs::remove(dir / "b.txt");
+  };
+  fresh();
+  SetFailure failure;
+  auto replace = [&] { return ReplaceFilesInTurn(set, &failure); };
+  std::vector<std::string> steps;
+  ASSERT_TRUE(test::RunStopped(-1, -1, replace, &steps));
+  size_t looks = 0;
+  for (size_t i = static_cast<size_t>(std::find(steps.begin(), steps.end(), "create .velk.journal") - steps.begin());
+       i < steps.size(); ++i) {
+    const std::string file = steps[i].substr(5);
+    if (!steps[i].starts_with("stat ") || (file != "a.txt" && file != "b.txt" && file != "c.txt")) continue;
+    const std::string at = steps[i] + " (step " + std::to_string(i) + ")";
+    ++looks;
+    fresh();
+    EXPECT_FALSE(test::RunStopped(static_cast<int>(i), -1, replace)) << at;
+    EXPECT_EQ(failure.file, dir / file) << at;
+    EXPECT_NE(SetFailureText(failure).find("'" + (dir / file).string() + "' (Input/output error)."), std::string::npos)
+        << at << ": " << SetFailureText(failure);
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "c.txt"})) << at;
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "old a") << at;
+  }
+  EXPECT_EQ(looks, 8u) << "three before keeping, three before the first rename, one before each later one";
 }
 
 // A replacement of a, b and c killed at `step`.

@@ -296,6 +296,7 @@ std::optional<std::string> SetAside(const SetWalk& walk, const SetRecovery& r) {
   if (line.find(" replaced after ") != std::string::npos)
     return "a target was replaced though its journal does not say so";
   if (line.find(" changed after ") != std::string::npos) return "a file changed since";
+  if (line.find(" removed after ") != std::string::npos) return "a target removed since";
   if (line.find(" read-only since ") != std::string::npos) return "read-only";
   return "left by an earlier recovery";
 }

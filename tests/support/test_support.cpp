@@ -159,6 +159,19 @@ SetRecovery RecoverSet(const std::filesystem::path& folder) {
   return set.Recover();
 }
 
+bool SaysOnlyRemoved(const std::string& line, const std::string& name) {
+  // What the line says of the targets: after "left; " where the run's files
+  // were cleared away, else before the run it names.
+  const size_t left = line.find(" left; ");
+  const std::string claims = line.starts_with("Removed what ") && left != std::string::npos
+                                 ? line.substr(left + 7)
+                                 : line.substr(0, line.find(" after an interrupted run of "));
+  const size_t at = claims.find(name);
+  if (at == std::string::npos || claims.find(name, at + 1) != std::string::npos) return false;
+  const std::string rest = claims.substr(at + name.size());
+  return rest == " was removed" || rest.starts_with(" is not there: it was removed since the run");
+}
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "velk-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");

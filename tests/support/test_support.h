@@ -140,6 +140,10 @@ void KillAtFileStep(const std::string& step, const std::function<void()>& write)
 
 // What a run that next takes the lock of `folder` puts right there.
 SetRecovery RecoverSet(const std::filesystem::path& folder);
+// A recovery's line says of the target `name`, which is not there, that it
+// was removed, and nothing else: not that it is as before, new, changed or
+// replaced.
+bool SaysOnlyRemoved(const std::string& line, const std::string& name);
 
 // The source tree and the folder of the built programs, as the test
 // environment names them.

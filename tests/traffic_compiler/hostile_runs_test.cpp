@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -45,8 +46,9 @@ const char kUsersDatabase[] = "the user's own database";
 std::vector<std::string> g_steps;
 int g_step_number = 0;
 int g_act_at = -1;
-enum class Act { kRecord, kFail, kKill, kEditPlan } g_act = Act::kRecord;
+enum class Act { kRecord, kFail, kKill, kEditPlan, kMeddle } g_act = Act::kRecord;
 fs::path g_plan_to_edit;
+std::function<void()> g_meddle;  // what another program does at the step
 bool g_no_links = false;  // a file system without hard links
 
 bool StepHook(std::string_view step, const fs::path& path) {
@@ -59,6 +61,7 @@ bool StepHook(std::string_view step, const fs::path& path) {
   if (n != g_act_at) return false;
   if (g_act == Act::kKill) ::kill(::getpid(), SIGKILL);
   if (g_act == Act::kEditPlan) WriteFile(g_plan_to_edit, std::string(kPlans) + "; edited meanwhile\r\n");
+  if (g_act == Act::kMeddle) g_meddle();
   return g_act == Act::kFail;
 }
 
@@ -613,8 +616,8 @@ TEST_F(HostileRuns, AKilledDecompileIsMadeWholeByTheNextRunWithoutCostingAChange
 }
 
 // The line of the next run is true of every file it names: of a text that
-// the user renamed away after ulvane was killed at its first or second
-// link, and of the files of an earlier run whose journal the user deleted
+// the user renamed away after ulvane was killed at any step from its first
+// link on, and of the files of an earlier run whose journal the user deleted
 // before a second run was killed, which it leaves as they are.
 TEST_F(HostileRuns, TheLineAfterAKilledDecompileIsTrueOfEveryFileItNames) {
   auto prepare = [&] {
@@ -653,6 +656,27 @@ TEST_F(HostileRuns, TheLineAfterAKilledDecompileIsTrueOfEveryFileItNames) {
     EXPECT_EQ(Names(work()), (std::vector<std::string>{"Aircraft mine.txt", "Airports.txt", "FlightPlans.txt"}));
     EXPECT_EQ(ReadFile(work() / "Aircraft mine.txt"), kAircraft);
   }
+  // Killed at any later step, once kept files are made: it is said to be
+  // removed, never replaced or changed, and the user's file stays.
+  const size_t first_link = static_cast<size_t>(
+      std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.starts_with("link "); }) -
+      steps.begin());
+  for (size_t i = first_link + 1; i < steps.size(); ++i) {
+    prepare();
+    UseHook(Act::kKill, static_cast<int>(i));
+    ASSERT_TRUE(DecompileInChild()) << steps[i];
+    SetFileStepHook(nullptr);
+    if (!fs::exists(work() / ".ulvane.journal")) continue;
+    fs::rename(work() / "Aircraft.txt", work() / "Aircraft mine.txt");
+    const std::optional<std::string> mine = ReadFile(work() / "Aircraft mine.txt");
+    const std::string out = recover();
+    const size_t line = out.find("interrupted run of ulvane");
+    ASSERT_NE(line, std::string::npos) << steps[i] << "\n" << out;
+    const size_t begin = out.rfind('\n', line) + 1;
+    EXPECT_TRUE(velk::test::SaysOnlyRemoved(out.substr(begin, out.find('\n', line) - begin), "Aircraft.txt"))
+        << "killed at step " << i << ", " << steps[i] << "\n" << out;
+    EXPECT_EQ(ReadFile(work() / "Aircraft mine.txt"), mine) << steps[i];
+  }
   // Killed between its renames, its journal deleted by hand, then a second
   // run killed at its first link: the first run's files, one of them the
   // only copy of the earlier Airports.txt, are named and stay.
@@ -679,6 +703,74 @@ TEST_F(HostileRuns, TheLineAfterAKilledDecompileIsTrueOfEveryFileItNames) {
             std::string::npos)
       << out;
   EXPECT_EQ(Names(work()), left);
+}
+
+// Another program replaces Airports.txt, which ulvane has just replaced,
+// and appends to Aircraft.txt before ulvane's last look at it: ulvane turns
+// back and leaves the other program's files as they are. Unable to put
+// Airports.txt back, it says which text it had replaced, where each earlier
+// file is kept and every file it leaves, never that no file was replaced;
+// the next run and orvane's notice name the same files.
+TEST_F(HostileRuns, ATurnBackThatCannotPutATextBackSaysWhatItLeaves) {
+  WriteFile(scenery() / "traffic.bgl", ulvane::test::SampleDatabase());
+  UseHook(Act::kRecord, -1);
+  ASSERT_EQ(Decompile(work()).exit, 0);
+  const auto renamed = std::find(g_steps.begin(), g_steps.end(), "rename Airports.txt");
+  const auto look = std::find(renamed, g_steps.end(), "stat Aircraft.txt");
+  ASSERT_NE(look, g_steps.end());
+  Reset();
+  WriteFile(scenery() / "traffic.bgl", ulvane::test::SampleDatabase());
+  const std::string theirs = "THEIRS,N0* 10',E0* 50',0\r\n", appended = "AC#9,90,\"theirs\"\r\n";
+  g_meddle = [&] {
+    WriteFile(work() / "theirs.tmp", theirs);
+    fs::rename(work() / "theirs.tmp", work() / "Airports.txt");
+    std::ofstream(work() / "Aircraft.txt", std::ios::app | std::ios::binary) << appended;
+  };
+  UseHook(Act::kMeddle, static_cast<int>(look - g_steps.begin()));
+  const Result r = Decompile(work());
+  SetFileStepHook(nullptr);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(ReadFile(work() / "Airports.txt"), theirs);
+  EXPECT_EQ(ReadFile(work() / "Aircraft.txt"), kAircraft + appended);
+  EXPECT_EQ(ReadFile(work() / "FlightPlans.txt"), kPlans);
+  // The run's files: for target i of 3, its kept earlier file or its new one.
+  auto run_file = [&](int i, bool kept) {
+    for (const std::string& n : Names(work()))
+      if (n.starts_with(".ulvane-set-") && n.find("-" + std::to_string(i) + "of3-") != std::string::npos &&
+          n.ends_with(".old") == kept)
+        return n;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(ReadFile(work() / run_file(1, true)), kAirports) << "the only copy of the earlier Airports.txt";
+  const std::string left =
+      "; the earlier files are kept as " + run_file(1, true) + " for Airports.txt and " + run_file(3, true) +
+      " for FlightPlans.txt; the new ones wait as " + run_file(2, false) + " for Aircraft.txt and " +
+      run_file(3, false) + " for FlightPlans.txt; " + run_file(2, true) + " is a second name of Aircraft.txt";
+  EXPECT_NE(r.out.find("\nERROR: '" + (work() / "Aircraft.txt").string() + "' was changed by another program while "
+                       "the new files were written: it was not replaced.\nCould not put the earlier files back: "
+                       "Airports.txt was replaced, but another program has put a file there since; Aircraft.txt was "
+                       "not replaced, but another program has changed it since; FlightPlans.txt is old; the other "
+                       "program's files were left as they are" + left + "; the journal .ulvane.journal stays for "
+                       "the next run.\n"),
+            std::string::npos)
+      << r.out;
+  const std::vector<std::string> names = Names(work());
+  EXPECT_EQ(names.size(), 9u) << "three texts, five files of the run and its journal";
+  // The next run sets the journal aside and names the same files; so does
+  // orvane's notice.
+  fs::remove(scenery() / "traffic.bgl");
+  const Result next = Decompile(work());
+  EXPECT_NE(next.out.find("\nAirports.txt and Aircraft.txt changed after an interrupted run of ulvane had begun to "
+                          "replace Airports.txt, Aircraft.txt and FlightPlans.txt: nothing was put back; check "
+                          "Airports.txt, Aircraft.txt and FlightPlans.txt" + left + "; the journal is kept as "
+                          ".ulvane.journal.aside.\n"),
+            std::string::npos)
+      << next.out;
+  const std::string notice = Compile().out;
+  for (const std::string& n : names)
+    if (n.starts_with(".ulvane-set-")) EXPECT_NE(notice.find("/" + n + "'"), std::string::npos) << n << "\n" << notice;
+  EXPECT_EQ(ReadFile(work() / "Airports.txt"), theirs);
+  EXPECT_EQ(ReadFile(work() / "Aircraft.txt"), kAircraft + appended);
 }
 
 TEST_F(HostileRuns, DecompilesOfTwoSimulatorsIntoOneFolderTakeTurns) {
