@@ -257,7 +257,7 @@ TEST(PlanSaveWalk, ATurnBackThatCannotPutThePlanBackSaysWhatItLeaves) {
     SetFailure failure;
     {
       const test::ScopedFileStepHook hook(MeddleAtStep);
-      EXPECT_FALSE(WritePlanFiles(Plan(), [&](const std::vector<fs::path>&) { return ++questions, true; }, &failure))
+      EXPECT_FALSE(WritePlanFiles(Plan(), [&](const std::vector<ChangedFile>&) { return ++questions, true; }, &failure))
           << name;
     }
     EXPECT_EQ(questions, 0u) << name;
