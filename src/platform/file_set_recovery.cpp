@@ -384,8 +384,8 @@ JournalOutcome Act(const Place& at, const Facts& f, const Decision& d) {
                                      "or the owner of the folder can remove it.");
     case K::kRefuseOpen:
       return JournalOutcome::InForce("The journal " + name + " in this folder may be written by other users: nothing "
-                                     "was done. If it is as your run left it, take those rights away (chmod go-w '" +
-                                     Printable(shown.native()) + "'); otherwise check the files it names, then "
+                                     "was done. If it is as your run left it, take those rights away (chmod go-w " +
+                                     ShellQuoted(shown.native()) + "); otherwise check the files it names, then "
                                      "delete it.");
     case K::kSetAside: return SetAsideWith(at.fd, name, SetAsideLine(f, d, name, by));
     case K::kHold: {

@@ -60,6 +60,24 @@ std::string Quoted(std::string_view text) { return "'" + Escaped(text, true) + "
 
 std::string QuotedPath(const std::filesystem::path& path) { return Quoted(path.native()); }
 
+std::string ShellQuoted(std::string_view text) {
+  if (Printable(text) == text && text.find_first_of("'\\") == std::string_view::npos)
+    return "'" + std::string(text) + "'";
+  // The shell's own quotes, $'...', read \xNN as the byte it names (a
+  // backslash is \x5C there) and a quote as \'; Escaped doubles each quote.
+  const std::string escaped = Escaped(text, true);
+  std::string out = "$'";
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] == '\'') {
+      out += "\\'";
+      ++i;
+    } else {
+      out.push_back(escaped[i]);
+    }
+  }
+  return out + "'";
+}
+
 std::string ShownName(std::string_view name) {
   const std::string spaced = " " + std::string(name) + " ";
   bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' && Printable(name) == name &&

@@ -27,6 +27,10 @@ std::string Printable(std::string_view name);
 std::string Quoted(std::string_view text);
 // A path as every message names it: Quoted.
 std::string QuotedPath(const std::filesystem::path& path);
+// `text` as a shell command of the user's names it: in single quotes where
+// it needs no escape, else in the shell's $'...' quotes, with what cannot be
+// shown and a backslash as \xNN and a quote as \'.
+std::string ShellQuoted(std::string_view text);
 // A file's name as a line or a step shows it: plain, or in quotes (Quoted)
 // where it holds what the sentences join their parts with (", ", "; ",
 // " and ", " or ", " then ", " onto "), a quote, a backslash, a space at

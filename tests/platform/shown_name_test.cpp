@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace velk {
 namespace {
@@ -49,6 +52,24 @@ TEST(ShownNames, ANameThatASentenceWouldSplitStandsInQuotes) {
   EXPECT_EQ(ShownName("Summer's.txt"), "'Summer''s.txt'");
   EXPECT_EQ(ShownName("Summer then.txt"), "Summer then.txt");
   EXPECT_EQ(ShownName("Summer.txt"), "Summer.txt");
+}
+
+// The advice to run a command names the file that the shell reads back,
+// byte for byte, whatever the name holds.
+TEST(ShownNames, AShellCommandNamesTheFileByteForByte) {
+  EXPECT_EQ(ShellQuoted("/home/me/Документы/.velk.journal"), "'/home/me/Документы/.velk.journal'");
+  const test::TempDir dir;
+  for (const std::string name : {"/tmp/Bob's plan", "/tmp/a\\b", "/tmp/Pl\xE4ne \xE2\x80\xAEtxt", "/tmp/line\nbreak''",
+                                 "/tmp/Рейсы ✈/$HOME `x`"}) {
+    const std::string command = "printf %s " + ShellQuoted(name);
+    test::WriteFile(dir / "command", command);
+    FILE* shell = ::popen(("bash " + (dir / "command").string()).c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string read;
+    for (int c; (c = std::fgetc(shell)) != EOF;) read.push_back(static_cast<char>(c));
+    EXPECT_EQ(::pclose(shell), 0) << command;
+    EXPECT_EQ(read, name) << command;
+  }
 }
 
 }  // namespace
