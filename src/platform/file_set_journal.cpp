@@ -645,8 +645,11 @@ Decision AfterCommit(const Facts& f, const std::vector<EntryState>& c) {
     forward = forward && (c[i].target == T::kNew || c[i].waiting == S::kRun);
   }
   if (!anyAsLeft) return {K::kSetAside, W::kNoneAsLeft};
-  // Putting back needs every old file that a new one replaced.
-  for (size_t i = 0; i < n && !forward; ++i)
+  // Putting back needs every old file that a new one replaced. A target
+  // whose earlier file the run had already removed as it finished is as the
+  // run left it: where another target changed, that change alone is named.
+  const bool otherChange = !changed.names.empty();
+  for (size_t i = 0; i < n && !forward && !otherChange; ++i)
     if (c[i].target == T::kNew && j.entries[i].oldId && c[i].kept != S::kRun) changed.names.push_back(j.entries[i].name);
   if (!changed.names.empty()) return changed;
   // A target that was made read-only since is not replaced. One on a file

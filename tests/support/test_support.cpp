@@ -166,10 +166,10 @@ bool SaysOnlyRemoved(const std::string& line, const std::string& name) {
   const std::string claims = line.starts_with("Removed what ") && left != std::string::npos
                                  ? line.substr(left + 7)
                                  : line.substr(0, line.find(" after an interrupted run of "));
+  if (claims == name + " was removed") return true;
   const size_t at = claims.find(name);
   if (at == std::string::npos || claims.find(name, at + 1) != std::string::npos) return false;
-  const std::string rest = claims.substr(at + name.size());
-  return rest == " was removed" || rest.starts_with(" is not there: it was removed since the run");
+  return claims.substr(at + name.size()).starts_with(" is not there: it was removed since the run");
 }
 
 TempDir::TempDir() {

@@ -142,7 +142,8 @@ void KillAtFileStep(const std::string& step, const std::function<void()>& write)
 SetRecovery RecoverSet(const std::filesystem::path& folder);
 // A recovery's line says of the target `name`, which is not there, that it
 // was removed, and nothing else: not that it is as before, new, changed or
-// replaced.
+// replaced. Where the line sets the journal aside, it names no other target
+// as changed or replaced: the others are as the run left them.
 bool SaysOnlyRemoved(const std::string& line, const std::string& name);
 
 // The source tree and the folder of the built programs, as the test
