@@ -135,6 +135,8 @@ bool ReadAircraftCfg(PlanState& plan, const std::string& folder, bool checkFiles
     // Dropped without a word, the aircraft would seem not to be installed.
     if (checkFiles) {
       FSAircraft r;
+      // A title is plan text (Windows-1252), as every record's is; the
+      // editor shows such a record by its folder's name as it stands.
       r.Title = Utf8ToCp1252(fs::path(folder).filename().string());
       r.CfgFile = (fs::path(folder) / "aircraft.cfg").string();
       r.Errors = ListFailedMessage(failed);

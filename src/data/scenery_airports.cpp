@@ -16,7 +16,6 @@
 #include "platform/message_box.h"
 #include "platform/shown_name.h"
 #include "platform/sim_location.h"
-#include "platform/text_codec.h"
 #include "platform/text_file.h"
 
 namespace velk {
@@ -494,10 +493,9 @@ bool LoadSceneryAirports(std::vector<SceneryAirport>& airports, const SceneryLoa
   // A folder listing has no order of its own; the one order is repeatable.
   SortFacilityFiles(files);
   for (const auto& path : files) {
-    // The progress caption is Windows-1252 text, the message UTF-8.
     lastFile = ShownName(path.filename().native());
     if (context.progress)
-      context.progress("Getting FS2002 Scenery (File '" + Utf8ToCp1252(path.filename().native()) + "')...");
+      context.progress("Getting FS2002 Scenery (File '" + Printable(path.filename().native()) + "')...");
     std::string error;
     if (!ReadAFDFile(path, airports, &error)) return fail(error);
   }

@@ -182,8 +182,9 @@ struct SceneryLoadContext {
   std::filesystem::path programFolder;
   std::string title = kProgramTitle;  // caption of the messages
   QWidget* owner = nullptr;       // owner of "Couldn't find FS2002 Path."
-  // Step texts of a running load ("Getting FS2002 Scenery (File '...')...");
-  // the receiver shows them and lets window events run.
+  // Step texts of a running load ("Getting FS2002 Scenery (File '...')..."),
+  // UTF-8 as a message is, for they name files; the receiver shows them and
+  // lets window events run.
   std::function<void(const std::string&)> progress;
   // Around a load started by a distance lookup: show a wait window with the
   // given text (hourglass, progress window), then take it away.

@@ -15,7 +15,7 @@ SceneryLoadContext WindowSceneryContext(PlanHost& host) {
   context.title = kProgramTitle;
   context.owner = host.Window();
   context.progress = [&host](const std::string& step) {
-    host.Progress()->SetCaption(FromPlanText(step));
+    host.Progress()->SetCaption(FromMessage(step));
     QCoreApplication::processEvents();
   };
   // The wait lasts from beginWait to endWait; the two share it.

@@ -378,7 +378,7 @@ class SceneryLoad : public ::testing::Test {
 TEST_F(SceneryLoad, ReadsEveryBglFileWhateverItsCaseAndWritesTheCache) {
   auto all = sample::SampleAirports();
   WriteFacility("AF2_E.BGL", {all[0], all[1]});
-  WriteFacility("x.bgl", {all[2]});
+  WriteFacility("x Жуковский.bgl", {all[2]});
   WriteFacility("Ab.bgl", {all[3]});  // before AF2_E.BGL: case does not count, as in the gate resize
   test::WriteFile(scenery() / "readme.txt", "not scenery");
   test::WriteFile(scenery() / "bgl", "too short a name");
@@ -391,7 +391,7 @@ TEST_F(SceneryLoad, ReadsEveryBglFileWhateverItsCaseAndWritesTheCache) {
   EXPECT_EQ(airports[3].ICAO, all[2].icao);
   EXPECT_EQ(steps, (std::vector<std::string>{"Getting FS2002 Scenery (File 'Ab.bgl')...",
                                              "Getting FS2002 Scenery (File 'AF2_E.BGL')...",
-                                             "Getting FS2002 Scenery (File 'x.bgl')..."}));
+                                             "Getting FS2002 Scenery (File 'x Жуковский.bgl')..."}));
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_TRUE(std::filesystem::exists(program() / "AFDCache.dat"));
   EXPECT_EQ(SceneryCacheInfo().Version, "1.2");

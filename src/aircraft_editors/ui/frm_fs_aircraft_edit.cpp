@@ -371,7 +371,14 @@ void frmFSAircraftEdit::FillAircraftList() {
 
 void frmFSAircraftEdit::RefreshRow(QTreeWidgetItem* row) {
   const FSAircraft& a = editor_.Entry(IndexOf(row));
-  SetCell(row, kColTitle, a.Title, false);
+  // A folder that could not be listed has no title of its own: it stands
+  // under its name as the file system holds it, as its error names it.
+  if (a.Unreadable) {
+    const std::string folder = std::filesystem::path(a.CfgFile).parent_path().filename().native();
+    SetCell(row, kColTitle, FromMessage(Printable(folder)), false);
+  } else {
+    SetCell(row, kColTitle, a.Title, false);
+  }
   SetCell(row, kColType, a.ATCType, Unknown(ATCTypeNameLookup(), a.ATCType));
   SetCell(row, kColModel, a.ATCModel, Unknown(ATCModelNameLookup(), a.ATCModel));
   SetCell(row, kColAirline, a.ATCAirline, Unknown(AirlineNameLookup(), a.ATCAirline));

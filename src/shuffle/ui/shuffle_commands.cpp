@@ -35,7 +35,7 @@ SceneryLoadContext SceneryContext(PlanHost& host) {
   SceneryLoadContext context = DefaultSceneryContext();
   context.programFolder = host.ProgramFolder();
   context.owner = host.Window();
-  context.progress = [&host](const std::string& text) { Step(host, FromPlanText(text)); };
+  context.progress = [&host](const std::string& text) { Step(host, FromMessage(text)); };
   return context;
 }
 

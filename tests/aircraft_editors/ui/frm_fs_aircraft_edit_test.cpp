@@ -28,6 +28,7 @@
 #include "aircraft_editors/ui/frm_text_edit.h"
 #include "data/program_state.h"
 #include "platform/file_ops.h"
+#include "platform/folder_list.h"
 #include "platform/input_box.h"
 #include "platform/profile_file.h"
 #include "platform/qt/cp1252_field.h"
@@ -125,6 +126,17 @@ TEST_F(FSAircraftEditWindowTest, ListsEveryTitledEntryWithItsColoursAndShowsTheF
   ASSERT_TRUE(w.Load());
   EXPECT_EQ(host_.plan.FSAircraftList.size(), 34u);
   EXPECT_EQ(w.lvAircrafts->topLevelItemCount(), 33);
+
+  // A folder that cannot be listed stands under its name as it is written.
+  const fs::path unlisted = sim_ / "Aircraft" / "Рейсы ✈";
+  test::WriteFile(unlisted / "Aircraft.cfg", "[fltsim.0]\r\ntitle=Listed\r\n");
+  SetFolderListFault([&](const fs::path& folder, size_t) {
+    return folder == unlisted ? std::make_error_code(std::errc::io_error) : std::error_code();
+  });
+  const bool loaded = w.Load();
+  SetFolderListFault({});
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(Row(w, "Рейсы ✈"), nullptr);
 }
 
 TEST_F(FSAircraftEditWindowTest, ColumnClicksSortAndReverse) {
