@@ -558,7 +558,7 @@ void frmMain::NodeCheck(QTreeWidget* widget, int node) {
 void frmMain::TreeMouseMove(QTreeWidget* widget, const QPoint& position) {
   const AircraftTree& tree = widget == tvShuffleAircraft ? shuffleTree_ : moveTree_;
   int id = AircraftTreeNodeId(widget->itemAt(position));
-  QString tip = FromPlanText(id < 0 ? std::string() : tree.Tooltip(id, Plan().FSAircraftList));
+  QString tip = FromMessage(id < 0 ? std::string() : tree.Tooltip(id, Plan().FSAircraftList));
   widget->setToolTip(tip);
   widget->viewport()->setToolTip(tip);
 }

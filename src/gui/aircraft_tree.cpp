@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/shown_name.h"
 #include "platform/text_codec.h"
 
 namespace velk {
@@ -253,12 +254,12 @@ std::string AircraftTree::Tooltip(int id, const std::vector<FSAircraft>& install
     if (node.Tag.empty()) return node.Colour == kNodeRed ? "Aircraft not used" : "";
     std::string tip = "Aircraft " + node.Tag;
     std::replace(tip.begin(), tip.end(), ',', '/');
-    return tip;
+    return Cp1252ToUtf8(tip);
   }
   // The installed list can have been read again since the tree was built;
   // an index past its end names nothing.
   if (node.Index < 0 || node.Index >= static_cast<int>(installed.size())) return {};
-  return installed[static_cast<size_t>(node.Index)].CfgFile;
+  return Printable(installed[static_cast<size_t>(node.Index)].CfgFile);
 }
 
 namespace {

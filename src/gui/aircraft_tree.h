@@ -112,7 +112,8 @@ class AircraftTree {
   std::string Identity(int id) const;
   int FindIdentity(std::string_view identity) const;
 
-  // The tooltip over a node.
+  // The tooltip over a node, UTF-8: plan aircraft ids are decoded from
+  // Windows-1252, an aircraft's file stands as the file system names it.
   std::string Tooltip(int id, const std::vector<FSAircraft>& installed) const;
 
  private:

@@ -97,19 +97,21 @@ TEST(AircraftTreeGrouping, ManufacturerAndTypeNamesCannotCollide) {
 
 TEST(AircraftTreePlan, PlanAircraftMarkTheirLeaves) {
   PlanState plan;
-  plan.FSAircraftList = {Installed("BOEING 737-400", "DLH", "Boeing", "737", 7, "/sim/Aircraft/b737/aircraft.cfg"),
+  plan.FSAircraftList = {Installed("BOEING 737-400", "DLH", "Boeing", "737", 7, "/sim/Aircraft/Боинг 737/aircraft.cfg"),
                          Installed("Unused", "", "X", "", 2)};
   plan.PlanAircraftList = {PlanAircraft{"AC#3", "Boeing 737-400", "450", 0},
-                           PlanAircraft{"AC#17", "Boeing 737-400", "450", 0},
+                           PlanAircraft{"AC#17\xe9", "Boeing 737-400", "450", 0},
                            PlanAircraft{"AC#9", "Not installed", "300", 0}};
   AircraftTree move(AircraftTreeKind::Move);
   AircraftTree shuffle(AircraftTreeKind::Shuffle);
   EXPECT_EQ(FillAircraftTrees(move, 1, shuffle, 0, plan), 2);
 
   int used = move.FindLeaf("##BOEING 737-400");
-  EXPECT_EQ(move.Node(used).Tag, ",AC#3,AC#17,");
+  EXPECT_EQ(move.Node(used).Tag, ",AC#3,AC#17\xe9,");
   EXPECT_EQ(move.Node(used).Colour, kNodeBlack);
-  EXPECT_EQ(move.Tooltip(used, plan.FSAircraftList), "Aircraft /AC#3/AC#17/");
+  // Tooltips are UTF-8, whether they name plan aircraft (Windows-1252 plan
+  // text) or the file an aircraft was read from (the file system's bytes).
+  EXPECT_EQ(move.Tooltip(used, plan.FSAircraftList), "Aircraft /AC#3/AC#17é/");
   int unused = move.FindLeaf("##UNUSED");
   EXPECT_EQ(move.Tooltip(unused, plan.FSAircraftList), "Aircraft not used");
   EXPECT_EQ(move.Tooltip(move.Node(unused).Parent, plan.FSAircraftList), "");
@@ -119,7 +121,7 @@ TEST(AircraftTreePlan, PlanAircraftMarkTheirLeaves) {
   EXPECT_EQ(shuffle.CountSelectedAircraft(), 1);
   // The only child of its group is checked, so the group is too.
   EXPECT_TRUE(shuffle.Node(shuffle.Node(leaf).Parent).Checked);
-  EXPECT_EQ(shuffle.Tooltip(leaf, plan.FSAircraftList), "/sim/Aircraft/b737/aircraft.cfg");
+  EXPECT_EQ(shuffle.Tooltip(leaf, plan.FSAircraftList), "/sim/Aircraft/Боинг 737/aircraft.cfg");
   // A list read again without a rebuild must not be read past its end.
   EXPECT_EQ(shuffle.Tooltip(leaf, {}), "");
 }
