@@ -271,11 +271,12 @@ class SetFolder {
   // asks about changed files (`overwriteChanged` with `known`), it then
   // starts again and asks about that file as about one found changed at
   // the start, three tries at most. A yes covers the file as it was when
-  // asked: one changed again since is asked about again. A target that had no file is put in place by a rename that
-  // refuses to replace one another program made meanwhile, where the file
-  // system gives one. Old files keep their permissions. A target named
-  // twice gets its last contents. False, with `failure` filled in, on any failure,
-  // when another run holds the lock, and when a journal is still in force.
+  // asked: one changed again since is asked about again. A target that had
+  // no file is put in place by a rename that refuses to replace one another
+  // program made meanwhile, where the file system gives one. Old files keep
+  // their permissions. A target named twice gets its last contents. False,
+  // with `failure` filled in, on any failure, when another run holds the
+  // lock, and when a journal is still in force.
   // Only after Lock or LockWithin.
   bool Replace(const FileSet& files, SetFailure& failure, const SetOptions& options = {});
 
