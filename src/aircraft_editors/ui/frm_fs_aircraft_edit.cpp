@@ -469,7 +469,10 @@ void frmFSAircraftEdit::ShowEntry(QTreeWidgetItem* row) {
   }
   EnableEditArea(true);
   const FSAircraft& a = editor_.Entry(IndexOf(row));
-  txtTitle->setText(row->text(kColTitle));
+  // The record's own title, as a save would write it: the list shows a
+  // folder that could not be listed by its name instead, which is no title
+  // to store back.
+  txtTitle->setText(FromPlanText(a.Title));
   cmAirline->setEditText(row->text(kColAirline));
   cmClass->setCurrentIndex(AircraftClassName(a.Class).empty() ? 0 : a.Class);
   cmATCModel->setEditText(FromPlanText(a.ATCModel));

@@ -127,8 +127,9 @@ TEST_F(FSAircraftEditWindowTest, ListsEveryTitledEntryWithItsColoursAndShowsTheF
   EXPECT_EQ(host_.plan.FSAircraftList.size(), 34u);
   EXPECT_EQ(w.lvAircrafts->topLevelItemCount(), 33);
 
-  // A folder that cannot be listed stands under its name as it is written.
-  const fs::path unlisted = sim_ / "Aircraft" / "Рейсы ✈";
+  // A folder that cannot be listed stands under its name as it is written,
+  // escapes and all; chosen and left as it is, it is no edit to save.
+  const fs::path unlisted = sim_ / "Aircraft" / "Рейсы ✈\u202e";
   test::WriteFile(unlisted / "Aircraft.cfg", "[fltsim.0]\r\ntitle=Listed\r\n");
   SetFolderListFault([&](const fs::path& folder, size_t) {
     return folder == unlisted ? std::make_error_code(std::errc::io_error) : std::error_code();
@@ -136,7 +137,10 @@ TEST_F(FSAircraftEditWindowTest, ListsEveryTitledEntryWithItsColoursAndShowsTheF
   const bool loaded = w.Load();
   SetFolderListFault({});
   ASSERT_TRUE(loaded);
-  EXPECT_NE(Row(w, "Рейсы ✈"), nullptr);
+  ASSERT_NE(Row(w, "Рейсы ✈\\xE2\\x80\\xAE"), nullptr);
+  Select(w, "Рейсы ✈\\xE2\\x80\\xAE");
+  w.CommitField(w.txtTitle);
+  EXPECT_FALSE(w.cmdSave->isEnabled());
 }
 
 TEST_F(FSAircraftEditWindowTest, ColumnClicksSortAndReverse) {
