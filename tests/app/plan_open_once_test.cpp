@@ -169,7 +169,9 @@ TEST_F(PlanOpenOnceTest, AnEditMadeWhileTheQuestionIsOpenIsAskedAboutAgain) {
         WriteFile(main_, plan);
         for (const fs::path& file : {main_, aircraft_}) fs::remove(file.string() + ".velk.bak");
         Open();
-        if (later) ASSERT_EQ(Save(kIdYes), std::vector<std::string>{kSaved}) << what;
+        if (later) {
+          ASSERT_EQ(Save(kIdYes), std::vector<std::string>{kSaved}) << what;
+        }
         auto edit = [&] {
           if (byRename) ReplaceByRename(main_, *ReadFile(main_) + "; theirs\r\n");
           else Append(main_);
@@ -184,7 +186,9 @@ TEST_F(PlanOpenOnceTest, AnEditMadeWhileTheQuestionIsOpenIsAskedAboutAgain) {
             second = *ReadFile(main_);
             return static_cast<int>(kIdYes);
           }
-          if (prompts.size() == 2) EXPECT_EQ(ReadFile(main_), second) << what << ": replaced before it was asked about";
+          if (prompts.size() == 2) {
+            EXPECT_EQ(ReadFile(main_), second) << what << ": replaced before it was asked about";
+          }
           return prompts.size() == 2 ? last : static_cast<int>(kIdOk);
         });
         Plan().Flights[0].Registration = "N-MINE";
