@@ -194,13 +194,24 @@ GateResizeResult ResizeGates(const fs::path& sceneryFolder, const GateResizeRequ
   return result;
 }
 
-bool DiscardSceneryAirports(const fs::path& programFolder) {
+bool DiscardSceneryAirports(const fs::path& programFolder, std::string* why) {
   SceneryAirports().clear();
   // The cache is this program's own file; a link in its place goes, never
   // what it leads to.
   WriteTarget cache;
-  if (!cache.OpenName(programFolder / kSceneryCacheFileName)) return !cache.file().empty() && errno == ENOENT;
-  return cache.RemoveLeftover();
+  if (!cache.OpenName(programFolder / kSceneryCacheFileName, why)) {
+    const int err = errno;
+    if (!cache.file().empty() && err == ENOENT) return true;
+    // A refused link has said why already.
+    if (why && !cache.refused()) *why = std::strerror(err);
+    return false;
+  }
+  if (cache.RemoveLeftover()) return true;
+  int err = errno;
+  struct stat st {};
+  if (cache.Look(st) && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (why) *why = std::strerror(err != 0 ? err : EIO);
+  return false;
 }
 
 }  // namespace velk

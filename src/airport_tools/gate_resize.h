@@ -85,7 +85,8 @@ GateResizeResult ResizeGates(const std::filesystem::path& sceneryFolder, const G
 
 // Deletes AFDCache.dat in `programFolder` and empties the scenery airports,
 // so that the next use reads the facility files again. False when the cache
-// is there and could not be deleted.
-bool DiscardSceneryAirports(const std::filesystem::path& programFolder);
+// is there and could not be deleted; then `why` (when given) receives the
+// reason.
+bool DiscardSceneryAirports(const std::filesystem::path& programFolder, std::string* why = nullptr);
 
 }  // namespace velk

@@ -466,7 +466,8 @@ bool LoadSceneryAirports(std::vector<SceneryAirport>& airports, const SceneryLoa
       airports = std::move(cached);
       return true;
     }
-    if (r == SceneryCacheResult::kFailed) return fail(error);
+    if (r == SceneryCacheResult::kFailed)
+      return fail(SceneryCacheFailureMessage(SceneryCacheStep::kRead, cachePath, error));
   }
 
   airports.clear();
@@ -505,9 +506,10 @@ bool LoadSceneryAirports(std::vector<SceneryAirport>& airports, const SceneryLoa
   header.Count = static_cast<std::int32_t>(airports.size());
   std::string error;
   // A cache that cannot be written (a read-only program folder) is reported,
-  // but the airports just read stay available: only the next start pays for
-  // another scan.
-  if (!SaveSceneryCache(cachePath, airports, header, &error)) report(error);
+  // as what failed, not the facility file read last; the airports just read
+  // stay available: only the next start pays for another scan.
+  if (!SaveSceneryCache(cachePath, airports, header, &error))
+    report(SceneryCacheFailureMessage(SceneryCacheStep::kWrite, cachePath, error));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/shown_name.h"
 #include "platform/text_file.h"
 
 namespace velk {
@@ -17,6 +18,10 @@ constexpr std::int64_t kMinRunwayBytes = 6 * 2 + 9 * 4 + 4 * 4 + 4 * 2;
 constexpr std::int64_t kMinParkingBytes = 6 * 4 + 2;
 constexpr std::int64_t kMinFrequencyBytes = 2 + 2 + 4;
 constexpr std::int64_t kMinAirportBytes = 8 * 2 + 5 * 4 + 3 * (2 + 4) + 2 * 4;
+
+constexpr const char* kCacheNotReadMessage = "Could not read the scenery cache";
+constexpr const char* kCacheNotWrittenMessage = "Could not write the scenery cache";
+constexpr const char* kCacheNotDeletedMessage = "Could not delete the scenery cache";
 
 class Writer {
  public:
@@ -323,6 +328,15 @@ SceneryCacheResult LoadSceneryCache(const std::filesystem::path& path, std::vect
   std::optional<std::string> bytes = ReadFileBytes(path, error);
   if (!bytes) return SceneryCacheResult::kFailed;
   return DecodeSceneryCache(*bytes, airports, header, error);
+}
+
+std::string SceneryCacheFailureMessage(SceneryCacheStep step, const std::filesystem::path& cache,
+                                       const std::string& why) {
+  const char* failed = step == SceneryCacheStep::kRead    ? kCacheNotReadMessage
+                       : step == SceneryCacheStep::kWrite ? kCacheNotWrittenMessage
+                                                          : kCacheNotDeletedMessage;
+  return std::string(failed) + " " + ShownName(cache.filename().native()) + " in the program folder " +
+         QuotedPath(cache.parent_path()) + " (" + why + ").";
 }
 
 double CurrentCacheDate() {

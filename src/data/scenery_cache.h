@@ -47,6 +47,15 @@ bool SaveSceneryCache(const std::filesystem::path& path, const std::vector<Scene
 SceneryCacheResult LoadSceneryCache(const std::filesystem::path& path, std::vector<SceneryAirport>& airports,
                                     SceneryCacheHeader& header, std::string* error = nullptr);
 
+// What could not be done with the cache.
+enum class SceneryCacheStep { kRead, kWrite, kDelete };
+// The line that tells the user of a cache that failed: the step, the cache
+// `cache` by its name and the program folder it lies in, and the reason
+// `why` ("Could not write the scenery cache AFDCache.dat in the program
+// folder '/opt/velk' (Permission denied).").
+std::string SceneryCacheFailureMessage(SceneryCacheStep step, const std::filesystem::path& cache,
+                                       const std::string& why);
+
 // The current local date-time as the cache stores it.
 double CurrentCacheDate();
 

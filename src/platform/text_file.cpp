@@ -302,8 +302,8 @@ std::uint64_t TextFingerprint(std::string_view text) {
   return CombineBlockHashes(text.size(), hashes);
 }
 
-std::string WriteFailedMessage(const std::filesystem::path& path) {
-  return "Could not write file " + QuotedPath(path) + ".";
+std::string WriteFailedMessage(const std::filesystem::path& path, const std::string& reason) {
+  return "Could not write file " + QuotedPath(path) + (reason.empty() ? "." : " (" + reason + ").");
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {

@@ -94,8 +94,11 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 bool MayRewrite(const std::filesystem::path& file, std::string* error = nullptr);
 
 // The message for a file that could not be written: "Could not write
-// file '<path>'.", the path shown as every message shows it (QuotedPath).
-std::string WriteFailedMessage(const std::filesystem::path& path);
+// file '<path>' (<reason>).", the path shown as every message shows it
+// (QuotedPath), the writer's reason as WriteFileAtomic gives it; without
+// one (where more lines follow that say why) "Could not write file
+// '<path>'.".
+std::string WriteFailedMessage(const std::filesystem::path& path, const std::string& reason);
 
 // The steps of WriteFileAtomic, for tests that stop a writer part way.
 enum class AtomicWriteStep { kTemporaryCreated, kWritten, kFlushed, kReplaced };

@@ -34,8 +34,8 @@ std::string MoveActionBytes(const MoveAction& action) {
   return file.Bytes();
 }
 
-bool SaveMoveActionFile(const std::filesystem::path& path, const MoveAction& action) {
-  return WriteFileAtomic(path, MoveActionBytes(action));
+bool SaveMoveActionFile(const std::filesystem::path& path, const MoveAction& action, std::string* error) {
+  return WriteFileAtomic(path, MoveActionBytes(action), error);
 }
 
 std::optional<MoveAction> ParseMoveAction(std::string_view bytes) {

@@ -37,8 +37,9 @@ struct MoveAction {
 std::string MoveActionBytes(const MoveAction& action);
 
 // Replaces the file at `path` whole (nothing of an older action survives);
-// false when it could not be written, the old file then being unchanged.
-bool SaveMoveActionFile(const std::filesystem::path& path, const MoveAction& action);
+// false, with the reason in `error` (when given), when it could not be
+// written, the old file then being unchanged.
+bool SaveMoveActionFile(const std::filesystem::path& path, const MoveAction& action, std::string* error = nullptr);
 
 // The action in a file, or nothing when the file cannot be read or is no
 // action file: GENERAL/TYPE must be a number that rounds to 1 ("1", " 1 ",

@@ -69,7 +69,9 @@ void ShuffleLogFile::Line(std::string_view text) {
   text_ += "\r\n";
 }
 
-bool ShuffleLogFile::Save(const std::filesystem::path& path) const { return WriteFileAtomic(path, text_); }
+bool ShuffleLogFile::Save(const std::filesystem::path& path, std::string* error) const {
+  return WriteFileAtomic(path, text_, error);
+}
 
 std::string ShuffleResultText(const LocationTables& tables, const AirlineShare& noAirline) {
   Lines out;
@@ -90,8 +92,9 @@ std::string ShuffleResultText(const LocationTables& tables, const AirlineShare& 
 }
 
 bool WriteShuffleResult(const std::filesystem::path& planPath, const LocationTables& tables,
-                        const AirlineShare& noAirline) {
-  return WriteFileAtomic(ShuffleLogFolder(planPath) / kShuffleResultFileName, ShuffleResultText(tables, noAirline));
+                        const AirlineShare& noAirline, std::string* error) {
+  return WriteFileAtomic(ShuffleLogFolder(planPath) / kShuffleResultFileName, ShuffleResultText(tables, noAirline),
+                         error);
 }
 
 }  // namespace velk

@@ -22,9 +22,10 @@ class ShuffleLogFile : public ShuffleLog {
  public:
   void Line(std::string_view text) override;
   const std::string& Text() const { return text_; }
-  // Replaces the file at `path` with the lines so far; false when it could
-  // not be written (the old file then stays as it was).
-  bool Save(const std::filesystem::path& path) const;
+  // Replaces the file at `path` with the lines so far; false, with the
+  // reason in `error` (when given), when it could not be written (the old
+  // file then stays as it was).
+  bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
 
  private:
   std::string text_;
@@ -38,9 +39,9 @@ class ShuffleLogFile : public ShuffleLog {
 // "." whatever the locale; "0" when the section served none.
 std::string ShuffleResultText(const LocationTables& tables, const AirlineShare& noAirline);
 
-// Writes ShuffleResultText into the folder of `planPath`; false when the
-// file could not be written.
+// Writes ShuffleResultText into the folder of `planPath`; false, with the
+// reason in `error` (when given), when the file could not be written.
 bool WriteShuffleResult(const std::filesystem::path& planPath, const LocationTables& tables,
-                        const AirlineShare& noAirline);
+                        const AirlineShare& noAirline, std::string* error = nullptr);
 
 }  // namespace velk

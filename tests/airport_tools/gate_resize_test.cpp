@@ -328,14 +328,17 @@ TEST(SceneryDiscard, DeletesTheCacheAndForgetsTheAirports) {
   EXPECT_FALSE(fs::exists(dir / kSceneryCacheFileName));
   // No cache is no error.
   EXPECT_TRUE(DiscardSceneryAirports(dir.path()));
-  // A cache that cannot go is reported.
+  // A cache that cannot go is reported, with why.
   fs::create_directories(dir / kSceneryCacheFileName / "inside");
-  EXPECT_FALSE(DiscardSceneryAirports(dir.path()));
+  std::string why;
+  EXPECT_FALSE(DiscardSceneryAirports(dir.path(), &why));
+  EXPECT_EQ(why, "Is a directory");
   // Through another user's link nothing goes.
   test::WriteFile(dir / "real" / kSceneryCacheFileName, "cache");
   fs::create_symlink(dir / "real", dir / "theirs");
   ASSERT_EQ(::lchown((dir / "theirs").c_str(), 65534, 65534), 0);
-  EXPECT_FALSE(DiscardSceneryAirports(dir / "theirs"));
+  EXPECT_FALSE(DiscardSceneryAirports(dir / "theirs", &why));
+  EXPECT_NE(why.find("not to you"), std::string::npos) << why;
   EXPECT_TRUE(fs::exists(dir / "real" / kSceneryCacheFileName));
 }
 

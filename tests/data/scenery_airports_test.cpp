@@ -457,15 +457,21 @@ TEST_F(SceneryLoad, UnreadableFacilityFileFailsTheLoad) {
   EXPECT_TRUE(airports.empty());
 }
 
+// The box names what failed, the cache in the program folder the user may
+// not write and why, not the facility file read last.
 TEST_F(SceneryLoad, CacheThatCannotBeWrittenKeepsTheAirports) {
   auto all = sample::SampleAirports();
   WriteFacility("A.BGL", {all[0], all[1]});
-  context.programFolder = dir / "no such folder";
+  test::ScopedFileStepHook readOnly([](std::string_view step, const std::filesystem::path& path) {
+    errno = EACCES;
+    return step == "create" && path.filename().string().starts_with(".AFDCache.dat.");
+  });
   std::vector<SceneryAirport> airports;
   EXPECT_TRUE(LoadSceneryAirports(airports, context));
   EXPECT_EQ(airports.size(), 2u);
-  ASSERT_EQ(boxes.Prompts().size(), 1u);
-  EXPECT_EQ(boxes.Prompts()[0].rfind("Error during getting FS2002 Scenery (A.BGL).\r\n", 0), 0u);
+  EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"Error during getting FS2002 Scenery (A.BGL).\r\nCould not "
+                                                      "write the scenery cache AFDCache.dat in the program folder '" +
+                                                      program().string() + "' (Permission denied)."});
 }
 
 // The sample simulator spells its folders in mixed case; its facility

@@ -237,7 +237,9 @@ TEST_F(CacheFile, BrokenCacheIsReportedAndNothingIsLoaded) {
   EXPECT_TRUE(airports.empty());
   EXPECT_TRUE(SceneryAirports().empty());
   ASSERT_EQ(boxes.Prompts().size(), 1u);
-  EXPECT_EQ(boxes.Prompts()[0], "Error during getting FS2002 Scenery ().\r\nInput past end of file");
+  EXPECT_EQ(boxes.Prompts()[0], "Error during getting FS2002 Scenery ().\r\nCould not read the scenery cache "
+                                "AFDCache.dat in the program folder '" + (dir / "program").string() +
+                                "' (Input past end of file).");
   EXPECT_EQ(boxes.Shown()[0].buttons, 16);
 }
 

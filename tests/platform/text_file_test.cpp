@@ -75,8 +75,9 @@ TEST(WriteFileAtomic, ReplacesWholeAndKeepsPermissions) {
   std::string error;
   EXPECT_FALSE(WriteFileAtomic(dir / "missing/plan.txt", "x", &error));
   EXPECT_FALSE(error.empty());
-  // The message names the path as the file system holds it.
-  EXPECT_EQ(WriteFailedMessage("/plans/caf\xC3\xA9.txt"), "Could not write file '/plans/caf\xC3\xA9.txt'.");
+  // The message names the path as the file system holds it, and why.
+  EXPECT_EQ(WriteFailedMessage("/plans/caf\xC3\xA9.txt", error),
+            "Could not write file '/plans/caf\xC3\xA9.txt' (" + error + ").");
 }
 
 TEST(WriteFileAtomic, ReadOnlyFolderFailsAndLeavesFile) {

@@ -99,6 +99,25 @@ TEST(ToolErrorReport, LineWithoutCommasIsCutAtTheProbeColumn) {
   EXPECT_NE(r.find("The aircraft name is limited to 100 characters\n\n"), std::string::npos);
 }
 
+// The plan's Windows-1252 text is printed in UTF-8, as the names beside it
+// are, and laid out by characters: the marker stands under the faulty
+// field, and a cut never splits a character.
+TEST(ToolErrorReport, PlanTextIsPrintedInUtf8AndMarkedByCharacter) {
+  std::string r = FormatToolError("FlightPlans.txt", 385, "AC#999,BAD,M\xFCnchen,Z\xFCrich,x", 26, 1, 47);
+  EXPECT_EQ(r.substr(0, r.find("Error location")),
+            "\nERROR in file FlightPlans.txt :\n\n"
+            "Line 385: AC#999,BAD,M\xC3\xBCnchen,Z\xC3\xBCrich,x\n" +
+                std::string(10 + 26, ' ') + "|\n" + std::string(36, ' '));
+
+  const std::string umlauts(100, '\xFC');
+  std::string u8;
+  for (int i = 0; i < 100; ++i) u8 += "\xC3\xBC";
+  r = FormatToolError("Aircraft.txt", 1, umlauts, 90, 0, 39);
+  EXPECT_NE(r.find("Line 1: " + u8.substr(0, 2 * 67) + "...\n" + std::string(8, ' ') + u8.substr(0, 2 * 33) +
+                   "\n" + std::string(8 + 23, ' ') + "|\n"),
+            std::string::npos);
+}
+
 TEST(ToolErrorReport, MessagesWithFormatCharactersPrintPlainly) {
   EXPECT_EQ(LineErrorMessage(42), "The AI Percent must be between 1% and 100% inclusive");
   EXPECT_EQ(LineErrorMessage(40), "The aircraft registration is limited to 7 characters");

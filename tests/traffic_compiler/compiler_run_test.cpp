@@ -166,6 +166,14 @@ TEST_F(CompilerRun, ErrorsLeaveTheOldDatabaseUntouched) {
   // The failed run does not touch the plan either.
   EXPECT_EQ(ReadFile(work() / "FlightPlans.txt"),
             "AC#2,N1,50%,24Hr,IFR,01:00,,350,F,1,BBB,02:00,,1,F,1,CCCC\r\n");
+  // A line of the plan's Windows-1252 text is printed in UTF-8, its marker
+  // under the faulty field's first character.
+  WriteFile(work() / "Airports.txt", "M\xDCNC,N0* 10',E0* 50',abc\r\n");
+  r = Run("/np");
+  EXPECT_NE(r.out.find("Line 1: M\xC3\x9CNC,N0* 10',E0* 50',abc\n" + std::string(8 + 21, ' ') + "|-|\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\xDC'), std::string::npos);
 }
 
 TEST_F(CompilerRun, OutputThatCannotBeCreatedIsError2) {

@@ -189,6 +189,10 @@ TEST(TrafficDatabase, UnknownAircraftOrAirportStopsTheBuild) {
   EXPECT_EQ(BuildTrafficDatabase(data, bytes, "x"), 9);
   EXPECT_NE(out.text().find("specifies the airport BBB\nThat airport is not in the Airports.txt file"),
             std::string::npos);
+  // The code as read from the plan, in UTF-8 as the rest of the output.
+  data = Parse(kAirports, kAircraft, "AC#2,N1,50%,24Hr,IFR,01:00,,350,F,1,M\xDCN,02:00,,1,F,1,AAAA\n");
+  EXPECT_EQ(BuildTrafficDatabase(data, bytes, "x"), 9);
+  EXPECT_NE(out.text().find("specifies the airport M\xC3\x9CN\nThat airport"), std::string::npos);
 }
 
 // A database past the reach of its offsets is refused as soon as its size

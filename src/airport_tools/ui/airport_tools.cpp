@@ -85,10 +85,16 @@ void AirportTools::DeleteCache() {
 }
 
 void AirportTools::DiscardScenery() {
-  const bool deleted = DiscardSceneryAirports(host_.ProgramFolder());
+  std::string why;
+  const bool deleted = DiscardSceneryAirports(host_.ProgramFolder(), &why);
   if (search_) search_->close();
   if (distance_) distance_->close();
-  if (!deleted) ShowMessageBox(kCacheNotDeletedMessage, kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
+  if (!deleted) {
+    const std::string detail =
+        SceneryCacheFailureMessage(SceneryCacheStep::kDelete, host_.ProgramFolder() / kSceneryCacheFileName, why);
+    ShowMessageBox(std::string(kCacheNotDeletedMessage) + "\r\n" + detail, kMbOk | kMbIconExclamation, kProgramTitle,
+                   host_.Window());
+  }
 }
 
 }  // namespace velk

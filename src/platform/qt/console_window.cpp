@@ -87,7 +87,17 @@ void ConsoleWindow::AppendOutput(std::string_view bytes) {
   std::string ready = partial_.substr(0, partial_.size() - keep);
   partial_.erase(0, partial_.size() - keep);
   if (ready.empty()) return;
-  QString text = IsUtf8(ready) ? QString::fromUtf8(ready) : FromPlanText(ready);
+  // The tools print UTF-8 throughout; an older one printed a plan's line as
+  // it read it, in Windows-1252, among names in UTF-8. Each line is taken
+  // as UTF-8 where it is, else as Windows-1252, so both read right.
+  QString text;
+  for (size_t begin = 0; begin < ready.size();) {
+    const size_t newline = ready.find('\n', begin);
+    const size_t end = newline == std::string::npos ? ready.size() : newline + 1;
+    const std::string_view line(ready.data() + begin, end - begin);
+    text += IsUtf8(line) ? QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())) : FromPlanText(line);
+    begin = end;
+  }
   // As in a terminal, a carriage return takes the writing back to the start
   // of the line, so a counter printed again and again stays on one line.
   QString ended;

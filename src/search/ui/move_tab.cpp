@@ -175,10 +175,11 @@ bool MoveTab::SaveMoveAction(int percent) {
   action.Source = ToPlanText(c_.cmSource->currentText());
   action.Destination = ToPlanText(c_.cmDest->currentText());
   const std::filesystem::path file(path);
-  const bool saved = SaveMoveActionFile(file, action);
+  std::string why;
+  const bool saved = SaveMoveActionFile(file, action, &why);
   busy.reset();
   if (!saved) {
-    ShowMessageBox(WriteFailedMessage(file), kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
+    ShowMessageBox(WriteFailedMessage(file, why), kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return false;
   }
   ShowMessageBox(kActionSavedMessage, kMbOk | kMbIconInformation, kProgramTitle, host_.Window());

@@ -404,8 +404,9 @@ bool SearchTab::WriteExport(const std::string& path, std::vector<Flight> flights
   const bool written = WriteFlightPlans(target, flights, &failure, &recovered, &copiesNotMade);
   ShowSetRecovery(recovered, host_.Window());
   if (!written) {
-    ShowMessageBox(WithSetFailure(WriteFailedMessage(target), failure), kMbOk | kMbIconExclamation, kProgramTitle,
-                   host_.Window());
+    // The set's failure says which file failed, and why.
+    ShowMessageBox(WithSetFailure(WriteFailedMessage(target, {}), failure), kMbOk | kMbIconExclamation,
+                   kProgramTitle, host_.Window());
     return false;
   }
   ShowMessageBox(WithCopiesNotMade("Successfully exported " + std::to_string(count) + " flights.", copiesNotMade),

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kNoInstalledAircraftMessage = "No FS Aircraft detected.";
 constexpr const char* kGettingSceneryStep = "Getting FS2002 Scenery...";
+// Why a log of a plan that has no file of its own is not written.
+constexpr const char* kNoPlanFileReason = "the Flightplan has no file";
 
 // A new step in the progress window; window events run after it.
 void Step(PlanHost& host, const QString& caption, std::optional<int> value = std::nullopt) {
@@ -57,12 +59,13 @@ void GenerateFromScenery(PlanHost& host, const char* fileName, const std::filesy
     Tell(host, kNoSceneryMessage, kMbIconExclamation);
     return;
   }
-  bool written = WriteFileAtomic(path, text(scenery));
+  std::string why;
+  bool written = WriteFileAtomic(path, text(scenery), &why);
   operation.reset();
   if (written) {
     Tell(host, std::string("Successfully generated '") + fileName + "'.", kMbIconInformation);
   } else {
-    Tell(host, WriteFailedMessage(path), kMbIconExclamation);
+    Tell(host, WriteFailedMessage(path, why), kMbIconExclamation);
   }
 }
 
@@ -94,16 +97,20 @@ bool ShuffleTraffic(PlanHost& host, const ShuffleOptions& options, int& removedC
   }
 
   // The trace goes out also after an error: it shows how far the run got.
-  std::vector<std::filesystem::path> failed;
+  // Each file that could not be written is told with its reason.
+  std::vector<std::string> failed;
   if (log) {
     const std::filesystem::path folder = ShuffleLogFolder(planPath);
-    if (planPath.empty() || !log->Save(folder / kShuffleLogFileName)) failed.push_back(folder / kShuffleLogFileName);
+    std::string why = kNoPlanFileReason;
+    if (planPath.empty() || !log->Save(folder / kShuffleLogFileName, &why))
+      failed.push_back(WriteFailedMessage(folder / kShuffleLogFileName, why));
+    why = kNoPlanFileReason;
     if (result.Completed() &&
-        (planPath.empty() || !WriteShuffleResult(planPath, ProgramLocationTables(), result.NoAirline)))
-      failed.push_back(folder / kShuffleResultFileName);
+        (planPath.empty() || !WriteShuffleResult(planPath, ProgramLocationTables(), result.NoAirline, &why)))
+      failed.push_back(WriteFailedMessage(folder / kShuffleResultFileName, why));
   }
   if (!result.Completed()) Tell(host, Cp1252ToUtf8(result.Error), kMbIconCritical);
-  for (const auto& path : failed) Tell(host, WriteFailedMessage(path), kMbIconExclamation);
+  for (const std::string& message : failed) Tell(host, message, kMbIconExclamation);
   if (!result.Completed()) return false;
   removedCount = result.RemovedCount;
   assignedCount = result.AssignedCount;
@@ -127,12 +134,13 @@ void CreateAircraftTypesFile(PlanHost& host, const AircraftTree& shuffleTree) {
     if (leaf >= 0 && shuffleTree.Node(leaf).Checked) ticked.push_back(&a);
   }
   const std::filesystem::path folder = host.ProgramFolder();
-  bool written = WriteAircraftTypesFile(folder, ticked);
+  std::string why;
+  bool written = WriteAircraftTypesFile(folder, ticked, &why);
   operation.reset();
   if (written) {
     Tell(host, std::string("Successfully generated '") + kAircraftTypesFileName + "'.", kMbIconInformation);
   } else {
-    Tell(host, WriteFailedMessage(folder / kAircraftTypesFileName), kMbIconExclamation);
+    Tell(host, WriteFailedMessage(folder / kAircraftTypesFileName, why), kMbIconExclamation);
   }
 }
 

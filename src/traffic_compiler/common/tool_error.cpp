@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/shown_name.h"
+#include "platform/text_codec.h"
 #include "traffic_compiler/common/console.h"
 
 namespace traffic {
@@ -128,6 +129,9 @@ std::string FormatToolError(std::string_view file, int line, std::string_view te
     return out;
   }
 
+  // The line is laid out in its Windows-1252 bytes, one character each, so
+  // that cuts and the marker count characters; each piece is printed in
+  // UTF-8, as every other text of the tools is.
   const std::string prefix = "Line " + std::to_string(line) + ": ";
   const std::size_t p = prefix.size();
   // Screen lines are 79 columns; a piece that is cut gets "..." after it.
@@ -138,7 +142,7 @@ std::string FormatToolError(std::string_view file, int line, std::string_view te
   std::size_t piece_offset = 0;
   if (text.size() <= width) {
     out += prefix;
-    out += text;
+    out += velk::Cp1252ToUtf8(text);
     out += '\n';
   } else {
     std::string pre = prefix;
@@ -147,7 +151,7 @@ std::string FormatToolError(std::string_view file, int line, std::string_view te
       std::string_view rest = text.substr(offset);
       if (rest.size() <= width) {
         out += pre;
-        out += rest;
+        out += velk::Cp1252ToUtf8(rest);
         out += '\n';
         piece_offset = offset;
         break;
@@ -162,7 +166,7 @@ std::string FormatToolError(std::string_view file, int line, std::string_view te
         }
       }
       out += pre;
-      out += rest.substr(0, cut);
+      out += velk::Cp1252ToUtf8(rest.substr(0, cut));
       out += "...\n";
       piece_offset = offset;
       if (start >= offset && start < offset + cut) break;

@@ -86,11 +86,12 @@ std::string_view LineErrorMessage(int code);
 
 // The full text of a report, as printed. For file errors `text` is the
 // detail put in place of "%s" (file name, path, folder, "AC#n", an airport code, or
-// the sizes of a database too large)
-// and the other arguments are unused; for line errors `text` is the line,
-// `start` the field start in it and `length` the field length (0 for a
-// missing field). A line error with line 0 concerns the whole file and
-// shows no line.
+// the sizes of a database too large), UTF-8 like the rest of the output
+// and the other arguments are unused; for line errors `text` is the line
+// as read (Windows-1252, shown in UTF-8 as all the output is), `start` the
+// field start in it and `length` the field length (0 for a missing field),
+// in its bytes. A line error with line 0 concerns the whole file and shows
+// no line.
 std::string FormatToolError(std::string_view file, int line, std::string_view text,
                             std::size_t start, std::size_t length, int code);
 

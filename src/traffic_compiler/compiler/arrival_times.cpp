@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/parallel.h"
+#include "platform/text_codec.h"
 #include "traffic_compiler/common/console.h"
 #include "traffic_compiler/common/tool_error.h"
 #include "traffic_compiler/common/tool_files.h"
@@ -35,7 +36,8 @@ int PlanArrivals(TrafficPlan& plan, const AircraftLookup& aircraft, const std::v
   for (std::size_t k = 0; k < n; ++k) {
     const TrafficAirport* a = airports.Find(plan.legs[k].destination);
     if (!a) {
-      detail = AirportCodeText(plan.legs[k].destination);
+      // The code as read from the plan, shown in UTF-8 as the rest is.
+      detail = velk::Cp1252ToUtf8(AirportCodeText(plan.legs[k].destination));
       return kErrUnknownAirport;
     }
     geometry.destination[first + k] = static_cast<std::uint32_t>(a - airport_list.data());

@@ -312,6 +312,19 @@ TEST_F(AirportToolsTest, DeleteCacheAsksFirst) {
   EXPECT_FALSE(fs::exists(program / kSceneryCacheFileName));
   EXPECT_TRUE(SceneryAirports().empty());
   EXPECT_EQ(tools->SearchWindow(), nullptr);
+
+  // A cache that cannot go: the box says where it lies and why.
+  test::WriteFile(program / kSceneryCacheFileName, "cache");
+  test::ScopedFileStepHook readOnly([](std::string_view step, const fs::path&) {
+    errno = EACCES;
+    return step == "unlink";
+  });
+  boxes.Clear();
+  cache.trigger();
+  ASSERT_EQ(boxes.Prompts().size(), 2u);
+  EXPECT_EQ(boxes.Prompts()[1], "The Cache file 'AFDCache.dat' could not be deleted.\r\nCould not delete the scenery "
+                                "cache AFDCache.dat in the program folder '" + program.path().string() +
+                                "' (Permission denied).");
 }
 
 }  // namespace

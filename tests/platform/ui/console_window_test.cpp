@@ -27,6 +27,21 @@ TEST(ConsoleWindow, ShowsOutputInEitherEncodingAndHandsOverTypedLines) {
   EXPECT_TRUE(w.txtInput->text().isEmpty());
 }
 
+// A line error as the tools print it, all UTF-8, and as an older one did,
+// its line in Windows-1252 among names in UTF-8 in one piece of output:
+// each line reads right, the marker under its character.
+TEST(ConsoleWindow, ReadsEachLineInItsOwnEncoding) {
+  ConsoleWindow w("orvane");
+  w.AppendOutput("Line 385: M\xC3\xBCnchen,x\n" + std::string(18, ' ') + "|\n");
+  w.AppendOutput("'/Pl\xC3\xA4ne'\nLine 385: M\xFCnchen,x\n");
+  const QStringList lines = w.txtOutput->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0], QString::fromUtf8("Line 385: München,x"));
+  EXPECT_EQ(lines[1].indexOf('|'), lines[0].indexOf('x'));
+  EXPECT_EQ(lines[2], QString::fromUtf8("'/Pläne'"));
+  EXPECT_EQ(lines[3], lines[0]);
+}
+
 // Progress counters rewrite their line after a carriage return, as in a
 // terminal; CR LF, also cut between two pieces, ends a line.
 TEST(ConsoleWindow, ACarriageReturnWritesOverItsLine) {

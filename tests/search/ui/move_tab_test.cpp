@@ -197,6 +197,15 @@ TEST_F(MoveTabTest, AnActionSavedLoadedAndExecutedGivesTheSamePlan) {
   w.cmdMoveExecute.click();
   EXPECT_EQ(inputs.Shown().size(), asked);  // no prompt while an action runs
   EXPECT_EQ(host.plan.Flights, moved);
+
+  // A folder the user may not write: the box says why.
+  test::ScopedFileStepHook readOnly([](std::string_view step, const std::filesystem::path& path) {
+    errno = EACCES;
+    return step == "create" && path.filename().string().starts_with(".move.velka.");
+  });
+  dialogs.Answer(file);
+  w.cmdMoveSave.click();
+  EXPECT_EQ(boxes.Prompts().back(), "Could not write file '" + file + "' (Permission denied).");
 }
 
 TEST_F(MoveTabTest, LoadingRefusesFilesThatAreNoActionOrNameOtherAirports) {

@@ -81,7 +81,8 @@ TEST_F(GeneratorCommandsTest, NoSceneryAndUnwritableFilesAreReported) {
   fs::create_directory(program / "New Airports.txt");
   CreateNewAirportsFile(host);
   EXPECT_EQ(boxes.Prompts(),
-            std::vector<std::string>{"Could not write file '" + (program / "New Airports.txt").string() + "'."});
+            std::vector<std::string>{"Could not write file '" + (program / "New Airports.txt").string() +
+                                     "' (Is a directory)."});
   EXPECT_EQ(boxes.Shown()[0].buttons, kMbIconExclamation);
   ExpectWindowFree();
 
@@ -140,6 +141,17 @@ TEST(AircraftTypesCommand, WritesTheTickedAircraftOnly) {
   tree.Node(tree.FindLeaf(LeafKey("Jet"))).Checked = false;
   CreateAircraftTypesFile(host, tree);
   EXPECT_EQ(*test::ReadFile(program / "New AircraftTypes.dat"), "");
+
+  // A program folder the user may not write: the box says why.
+  boxes.Clear();
+  test::ScopedFileStepHook readOnly([](std::string_view step, const fs::path& path) {
+    errno = EACCES;
+    return step == "create" && path.filename().string().starts_with(".New AircraftTypes.dat.");
+  });
+  CreateAircraftTypesFile(host, tree);
+  EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"Could not write file '" +
+                                                      (program / "New AircraftTypes.dat").string() +
+                                                      "' (Permission denied)."});
 }
 
 // The program's airline tables and scenery, kept aside while a test fills
@@ -255,7 +267,7 @@ TEST_F(ShuffleCommandTest, WithoutSceneryNothingChangesAndALostLogIsReported) {
   fs::create_directory(plans / "Shuffle.log");
   EXPECT_TRUE(ShuffleTraffic(host, options, removed, assigned));
   EXPECT_EQ(boxes.Prompts(),
-            std::vector<std::string>{"Could not write file '" + (plans / "Shuffle.log").string() + "'."});
+            std::vector<std::string>{"Could not write file '" + (plans / "Shuffle.log").string() + "' (Is a directory)."});
   EXPECT_TRUE(fs::exists(plans / "Shuffle Result.log"));
 }
 
