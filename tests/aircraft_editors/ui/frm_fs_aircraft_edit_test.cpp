@@ -521,6 +521,21 @@ TEST(TextEditDialog, CtrlTabTypesATabAndEnterANewLine) {
   EXPECT_EQ(d.windowTitle(), "Edit");
 }
 
+// OK stores what the box shows: a letter the aircraft.cfg cannot hold,
+// typed or pasted last, stays out, and an accent typed on its own after its
+// letter joins it.
+TEST(TextEditDialog, OkStoresTheTextAsTheBoxShowsIt) {
+  frmTextEdit d(nullptr);
+  d.show();
+  QApplication::setActiveWindow(&d);
+  d.txtText->setFocus();
+  test::TypeText(d.txtText, QString::fromUtf8("Cafe\u0301 Ж"));
+  test::PasteText(d.txtText, QString::fromUtf8("!Ж"));
+  EXPECT_EQ(d.txtText->toPlainText(), QString::fromUtf8("Café !"));
+  d.cmdOK->click();
+  EXPECT_EQ(d.EditResult(), "Caf\xE9 !");
+}
+
 TEST_F(FSAircraftEditWindowTest, ShowDialogAndTheMenuCommandRebuildWhatShowsTheAircraft) {
   ScriptedModalDialogs dialogs;
   // Opened and closed without a change: 0, nothing rebuilt.
