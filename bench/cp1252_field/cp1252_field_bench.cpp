@@ -65,9 +65,14 @@ int main(int argc, char** argv) {
   window.show();
   QCoreApplication::processEvents();
 
+  QApplication::setActiveWindow(&window);
+  // Each run starts afresh: the field emptied and entered anew, so that a
+  // limited field's note has named nothing yet.
   auto time = [&](QWidget* field, auto clear) {
     return velk::bench::BestMs(runs, [&] {
       clear();
+      window.setFocus();
+      field->setFocus();
       Paste(field);
     });
   };

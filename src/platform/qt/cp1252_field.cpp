@@ -167,15 +167,17 @@ QString Apply(const QString& text, const std::vector<Cut>& cuts, int& pos) {
   return kept;
 }
 
-QString LeftOutWords(const QStringList& leftOut) {
-  if (leftOut.isEmpty()) return QString();
+// `listed`: the first characters left out, as shown, up to kMostListed of
+// `count` in all.
+QString LeftOutWords(const QStringList& listed, qsizetype count) {
+  if (listed.isEmpty()) return QString();
   QString list;
-  if (leftOut.size() == 1) {
-    list = leftOut.front();
-  } else if (leftOut.size() <= kMostListed) {
-    list = leftOut.mid(0, leftOut.size() - 1).join(", ") + " and " + leftOut.back();
+  if (count == 1) {
+    list = listed.front();
+  } else if (count <= kMostListed) {
+    list = listed.mid(0, count - 1).join(", ") + " and " + listed.back();
   } else {
-    list = QString(kManyLeftOutMessage).arg(leftOut.mid(0, kMostListed).join(", ")).arg(leftOut.size() - kMostListed);
+    list = QString(kManyLeftOutMessage).arg(listed.join(", ")).arg(count - kMostListed);
   }
   return QString(kLeftOutMessage).arg(list);
 }
@@ -205,14 +207,14 @@ class LeftOutNote : public QObject {
     for (char32_t cp : leftOut)
       if (!seen_.contains(cp)) {
         seen_.insert(cp);
-        shown_ << Shown(cp);
+        if (shown_.size() < kMostListed) shown_ << Shown(cp);
       }
     if (!cutOff.isEmpty()) {
       cutOff_ = cutOff;
       limit_ = limit;
     }
     if (!label_) Make();
-    const QString left = LeftOutWords(shown_);
+    const QString left = LeftOutWords(shown_, seen_.size());
     const QString cut = CutOffWords(cutOff_, limit_);
     label_->setText(left.isEmpty() || cut.isEmpty() ? left + cut : left + " " + cut);
     label_->show();
@@ -317,8 +319,8 @@ class LeftOutNote : public QObject {
   QWidget* field_;
   QPointer<QLabel> label_;
   bool column_ = false;
-  QStringList shown_;
-  QSet<char32_t> seen_;
+  QStringList shown_;      // the first left out, as named
+  QSet<char32_t> seen_;    // every one left out
   QString cutOff_;
   int limit_ = 0;
 };
