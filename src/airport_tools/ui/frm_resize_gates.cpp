@@ -18,6 +18,7 @@
 #include "gui/window_wait.h"
 #include "platform/folder_list.h"
 #include "platform/message_box.h"
+#include "platform/qt/cp1252_field.h"
 #include "platform/qt/qt_text.h"
 #include "platform/shown_name.h"
 #include "platform/sim_location.h"
@@ -98,6 +99,10 @@ frmResizeGates::frmResizeGates(PlanHost& host, QWidget* owner, std::function<voi
   cmdCancel = new QPushButton("&Close", this);
   cmdCancel->setObjectName("cmdCancel");
   cmdCancel->setAutoDefault(false);
+  // Both are looked for in the Windows-1252 texts of the facility files and
+  // stand in the question as typed: they take what that code page holds.
+  LimitToWindows1252(txtSearch);
+  LimitToWindows1252(txtICAO);
   lblType->setBuddy(cmType);
   lblSize->setBuddy(txtSize);
   lblSearch->setBuddy(txtSearch);

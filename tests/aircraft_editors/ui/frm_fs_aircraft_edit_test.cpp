@@ -199,10 +199,23 @@ TEST_F(FSAircraftEditWindowTest, FieldsEditedAndSavedThroughTheWindow) {
   w.txtATCID->end(false);
   test::TypeText(w.txtATCID, QString::fromUtf8("ЖX"));
   EXPECT_EQ(LeftOutNotice(w.txtATCID), QString::fromUtf8("Ж cannot be written into a Windows-1252 file."));
+  // The combos alike, typed or pasted with the left-out letter last.
+  w.cmATCType->setFocus();
+  w.cmATCType->lineEdit()->selectAll();
+  test::TypeText(w.cmATCType, QString::fromUtf8("VelkЖ"));
+  w.cmATCModel->setFocus();
+  w.cmATCModel->lineEdit()->selectAll();
+  test::PasteText(w.cmATCModel, QString::fromUtf8("B739Ж"));
+  w.cmAirline->setFocus();
+  w.cmAirline->lineEdit()->end(false);
+  test::PasteText(w.cmAirline, QString::fromUtf8(" WestЖ"));
+  EXPECT_EQ(LeftOutNotice(w.cmAirline), QString::fromUtf8("Ж cannot be written into a Windows-1252 file."));
   EXPECT_TRUE(w.SaveChanges());
   EXPECT_FALSE(w.cmdSave->isEnabled());
 
-  EXPECT_NE(CfgBytes("VELK_B738").find("atc_id=N738VRX\r\natc_airline=American\r\n"), std::string::npos);
+  const std::string cfg = CfgBytes("VELK_B738");
+  EXPECT_NE(cfg.find("atc_id=N738VRX\r\natc_airline=American West\r\n"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("atc_type=Velk\r\natc_model=B739\r\n"), std::string::npos) << cfg;
   EXPECT_EQ(w.DialogResult(), 1);
 }
 
@@ -506,6 +519,21 @@ TEST(TextEditDialog, CtrlTabTypesATabAndEnterANewLine) {
   d.cmdOK->click();
   EXPECT_EQ(d.EditResult(), "a\\tb\\nc");
   EXPECT_EQ(d.windowTitle(), "Edit");
+}
+
+// OK stores what the box shows: a letter the aircraft.cfg cannot hold,
+// typed or pasted last, stays out, and an accent typed on its own after its
+// letter joins it.
+TEST(TextEditDialog, OkStoresTheTextAsTheBoxShowsIt) {
+  frmTextEdit d(nullptr);
+  d.show();
+  QApplication::setActiveWindow(&d);
+  d.txtText->setFocus();
+  test::TypeText(d.txtText, QString::fromUtf8("Cafe\u0301 Ж"));
+  test::PasteText(d.txtText, QString::fromUtf8("!Ж"));
+  EXPECT_EQ(d.txtText->toPlainText(), QString::fromUtf8("Café !"));
+  d.cmdOK->click();
+  EXPECT_EQ(d.EditResult(), "Caf\xE9 !");
 }
 
 TEST_F(FSAircraftEditWindowTest, ShowDialogAndTheMenuCommandRebuildWhatShowsTheAircraft) {

@@ -32,6 +32,7 @@
 #include "sample_scenery.h"
 #include "support/fake_plan_host.h"
 #include "support/test_support.h"
+#include "support/typing.h"
 
 namespace velk {
 namespace {
@@ -169,6 +170,19 @@ TEST_F(AirportToolsTest, ResizeAsksChangesTheFilesAndDiscardsTheScenery) {
   w->cmType->setCurrentText("Gate Heavy");
   w->txtSize->setText("12.5");
   EXPECT_EQ(w->lblSize->text(), "New &Size (m) - 41.01 ft");
+
+  // The search and the ICAO take what the files hold, and the question
+  // shows them as typed.
+  test::TypeText(w->txtSearch, QString::fromUtf8("ZürichЖ"));
+  test::TypeText(w->txtICAO, QString::fromUtf8("LSZН"));
+  boxes.Answer(kIdNo);
+  w->cmdOK->click();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].prompt.find("at the airports matching 'Zürich' or ICAO 'LSZ' in"), std::string::npos)
+      << boxes.Shown()[0].prompt;
+  w->txtSearch->clear();
+  w->txtICAO->clear();
+  boxes.Clear();
 
   // No: nothing changes.
   boxes.Answer(kIdNo);

@@ -3,10 +3,12 @@
 // the keys.
 #include "flight_editor/ui/frm_flight_edit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,8 +22,10 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/qt/modal_dialog.h"
+#include "platform/qt/cp1252_field.h"
 #include "support/fake_plan_host.h"
 #include "support/test_support.h"
+#include "support/typing.h"
 
 namespace velk {
 namespace {
@@ -283,6 +287,44 @@ TEST_F(FlightEditDialogTest, ChoicesAndSwitchesOfTheLegReachTheFlight) {
   EXPECT_EQ(f.Legs[0].DestinationIcao, "CCCC");
   EXPECT_TRUE(f.Legs[0].FixedArrival);
   EXPECT_EQ(f.Legs[0].UseFlightNumber, "R");
+}
+
+// A letter the plan cannot hold, typed or pasted last, costs the box none of
+// its edit: leaving the box and OK store what the box shows. The note at the
+// box covers no button.
+TEST_F(FlightEditDialogTest, ALetterLeftOutOfTheRegistrationOrNumberKeepsTheEdit) {
+  Edit(0, true, 0, [](frmFlightEdit& d) {
+    d.ckAircraftRange->setChecked(false);
+    d.txtReg->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.txtReg, Qt::Key_End);
+    QTest::keyClick(d.txtReg, Qt::Key_Backspace);
+    QTest::keyClick(d.txtReg, Qt::Key_Backspace);
+    test::TypeText(d.txtReg, QString::fromUtf8("QЖ"));
+    EXPECT_EQ(d.txtReg->text(), "N1Q");
+    EXPECT_EQ(LeftOutNotice(d.txtReg), QString::fromUtf8("Ж cannot be written into a Windows-1252 file."));
+    auto* note = d.findChild<QLabel*>("lblLeftOut");
+    ASSERT_NE(note, nullptr);
+    const QRect placed(note->mapTo(&d, QPoint(0, 0)), note->size());
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+      EXPECT_FALSE(b->isVisible() && QRect(b->mapTo(&d, QPoint(0, 0)), b->size()).intersects(placed))
+          << b->objectName().toStdString();
+    d.txtNumber->setFocus(Qt::TabFocusReason);
+    d.txtNumber->selectAll();
+    test::PasteText(d.txtNumber, QString::fromUtf8("77Л"));
+    EXPECT_EQ(d.txtNumber->text(), "77");
+    d.cmdOK->click();
+  });
+  EXPECT_EQ(host_.plan.WorkList[0].Registration, "N1Q");
+  EXPECT_EQ(host_.plan.WorkList[0].Legs[0].FlightNumber, "77");
+
+  Edit(0, true, -1, [](frmFlightEdit& d) {
+    d.ckAircraftRange->setChecked(false);
+    d.txtReg->setFocus(Qt::TabFocusReason);
+    d.txtReg->selectAll();
+    test::PasteText(d.txtReg, QString::fromUtf8("D-БXY"));
+    d.cmdOK->click();
+  });
+  EXPECT_EQ(host_.plan.WorkList[0].Registration, "D-XY");
 }
 
 TEST_F(FlightEditDialogTest, AnIndexOutsideTheListOpensNothing) {

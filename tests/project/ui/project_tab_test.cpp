@@ -236,13 +236,15 @@ TEST_F(ProjectTabTest, ADescriptionTypedOutsideTheCodePageIsToldAndNeverSavedAsQ
   MakeSavedProject();
   w_.lvProject.setCurrentItem(Row(0));
   test::TypeText(&w_.txtProjectDescription, QString::fromUtf8("Лето 2026 à Zürich"));
-  EXPECT_EQ(w_.txtProjectDescription.text(), QString::fromUtf8(" 2026 à Zürich"));
+  test::PasteText(&w_.txtProjectDescription, QString::fromUtf8("!у"));
+  EXPECT_EQ(w_.txtProjectDescription.text(), QString::fromUtf8(" 2026 à Zürich!"));
   EXPECT_EQ(LeftOutNotice(&w_.txtProjectDescription),
-            QString::fromUtf8("Л, е, т and о cannot be written into a Windows-1252 file."));
+            QString::fromUtf8("Л, е (U+0435), т, о (U+043E) and у (U+0443) cannot be written into a "
+                              "Windows-1252 file."));
   ASSERT_TRUE(tab_.SaveProjectCommand());
   auto read = ReadProjectFile(ProjectFilePath());
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->Entries[0].Description, " 2026 \xE0 Z\xFCrich");
+  EXPECT_EQ(read->Entries[0].Description, " 2026 \xE0 Z\xFCrich!");
   EXPECT_EQ(ReadFile(ProjectFilePath()).value_or("?").find('?'), std::string::npos);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "support/fake_plan_host.h"
 #include "support/test_support.h"
+#include "support/typing.h"
 #include "timetable/timetable_text.h"
 
 namespace velk {
@@ -269,7 +270,10 @@ TEST_F(TimetableTabTest, PrintAsksFirstAndTellsTheOutcome) {
 
 TEST_F(TimetableTabTest, SaveWritesTheListAsItIsSorted) {
   test::TempDir dir;
-  ShowFor("EDDF");
+  // Typed and pasted, a letter the file cannot hold last: it is left out.
+  test::TypeText(&airport, "ED");
+  test::PasteText(&airport, QString::fromUtf8("DFЖ"));
+  show.click();
   list.sortByColumn(3, Qt::DescendingOrder);
   ScriptedFileDialogs dialogs;
   save.click();  // cancelled
@@ -289,6 +293,7 @@ TEST_F(TimetableTabTest, SaveWritesTheListAsItIsSorted) {
   EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"Successfully saved 4 flights."});
   std::string written = test::ReadFile(file).value_or("");
   std::string expected = TimetableText(tab->ListedRows(), "EDDF", "DATE", "GMT");
+  EXPECT_EQ(written.substr(0, 27), "Airport timetable for EDDF ");
   EXPECT_EQ(written.substr(written.find("\r\n")), expected.substr(expected.find("\r\n")));
   EXPECT_NE(written.find("lufthansa"), std::string::npos);
   EXPECT_LT(written.find("lufthansa"), written.find("Austrian"));
