@@ -53,7 +53,6 @@ constexpr const char* kShuffleLabel = "&Select Aircraft to use for the Flightpla
 constexpr const char* kNoInstalledAircraftMessage =
     "No FS2002 Aircraft found. Please check the Flight Simulator folder.";
 constexpr const char* kSaveFailedMessage = "Errors occured during saving Flightplan.";
-// Followed by the path looked for, on a line of its own.
 constexpr const char* kPlanNotFoundMessage = "Flightplan file not found.";
 // Saving a plan into another plan's folder would replace that plan's
 // aircraft list.
@@ -304,8 +303,8 @@ void frmMain::LoadFlightplan(const std::string& requested) {
   EndBusy();
   if (!ShowSetReading(recovered, "The Flightplan was not opened.", this)) return;
   if (!PlanFileExists(path)) {
-    ShowMessageBox(std::string(kPlanNotFoundMessage) + "\n" + QuotedPath(planPath), kMbOk | kMbIconExclamation,
-                   kProgramTitle, this);
+    ShowMessageBox(WithPathLookedFor(kPlanNotFoundMessage, planPath), kMbOk | kMbIconExclamation, kProgramTitle,
+                   this);
     return;
   }
   plan.FlightplanPath = path;

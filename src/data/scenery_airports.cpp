@@ -15,6 +15,7 @@
 #include "platform/folder_list.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
+#include "platform/set_messages.h"
 #include "platform/shown_name.h"
 #include "platform/sim_location.h"
 #include "platform/text_file.h"
@@ -480,7 +481,8 @@ bool LoadSceneryAirports(std::vector<SceneryAirport>& airports, const SceneryLoa
   std::vector<std::filesystem::directory_entry> entries;
   if (!ListFolder(sceneryFolder, entries, ec)) {
     // Airports read from part of the folder would pass for all of them.
-    return fail(ec == std::errc::no_such_file_or_directory ? "Path not found" : ListFailedMessage(sceneryFolder));
+    return fail(ec == std::errc::no_such_file_or_directory ? WithPathLookedFor("Path not found", sceneryFolder)
+                                                           : ListFailedMessage(sceneryFolder));
   }
   std::vector<std::filesystem::path> files;
   for (const auto& entry : entries) {

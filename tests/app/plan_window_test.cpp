@@ -479,7 +479,7 @@ TEST_F(PlanWindowTest, FailedOpeningLeavesNoPlanBehind) {
   fs::remove(broken.parent_path() / "Airports.txt");
 
   w_.LoadFlightplan(broken.string());
-  EXPECT_EQ(Prompts(), (std::vector<std::string>{kAirportsNotFoundMessage}));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{kAirportsNotFoundMessage + ("\n'" + (broken.parent_path() / "Airports.txt").string() + "'")}));
   EXPECT_FALSE(Plan().PlanLoaded);
   EXPECT_EQ(w_.tvShuffleAircraft->topLevelItemCount(), 0);
   EXPECT_EQ(w_.tvMoveAircrafts->topLevelItemCount(), 0);
@@ -512,7 +512,8 @@ TEST_F(PlanWindowTest, ReaderMessagesComeUnderTheirStepAndTheWindowIsFreedAfterw
   });
   w_.LoadFlightplan(main_.string());
   SetMessageBoxHandler(previous);
-  EXPECT_EQ(captions, (std::vector<std::string>{"Reading Aircraft configuration...", kAircraftNotFoundMessage}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Reading Aircraft configuration...",
+                                                kAircraftNotFoundMessage + ("\n'" + (main_.parent_path() / "Aircraft.txt").string() + "'")}));
   EXPECT_FALSE(w_.ProgressLoaded());
   EXPECT_FALSE(w_.IsBusy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -194,8 +194,8 @@ void ProjectTab::LoadProject(const std::string& requested) {
   if (!path.empty()) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(path), ec)) {
-      ShowMessageBox(std::string(kProjectNotFoundMessage) + "\n" + QuotedPath(path), kMbOk | kMbIconCritical,
-                     kProgramTitle, host_.Window());
+      ShowMessageBox(WithPathLookedFor(kProjectNotFoundMessage, path), kMbOk | kMbIconCritical, kProgramTitle,
+                     host_.Window());
       return;
     }
   } else {
@@ -459,7 +459,8 @@ bool ProjectTab::Build(bool mergeOnly, std::vector<std::string>* copiesNotMade) 
 
 void ProjectTab::Compile() {
   if (!ToolPresent(host_.ProgramFolder(), kCompilerProgram)) {
-    ShowMessageBox(kProjectCompilerMissingMessage, kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
+    ShowMessageBox(WithPathLookedFor(kProjectCompilerMissingMessage, host_.ProgramFolder() / kCompilerProgram),
+                   kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return;
   }
   BusyFrame busy(host_);
