@@ -890,6 +890,11 @@ TEST_F(PlanWindowTest, APlanNamedOnTheCommandLineOpensAndIsShownWhateverItsFolde
   w_.lvProject->setCurrentItem(w_.lvProject->topLevelItem(1));
   EXPECT_EQ(w_.txtProjectFile->text().toStdString(), seen[1] + "/FlightPlans.txt");
   EXPECT_EQ(w_.txtProjectAC->text().toStdString(), seen[1] + "/Aircraft.txt");
+  // Their "..." buttons start from the files themselves.
+  w_.cmdProjectFile->click();
+  w_.cmdProjectAC->click();
+  EXPECT_EQ(dialogs_.Shown()[dialogs_.Shown().size() - 2].fileName, plans[1].native());
+  EXPECT_EQ(dialogs_.Shown().back().fileName, (plans[1].parent_path() / "Aircraft.txt").native());
 
   w_.mnuRecentFlightPlanItems[2]->trigger();
   EXPECT_EQ(Plan().FlightplanPath, plans[0].native());
