@@ -33,7 +33,9 @@
 #include "gui/frm_progress.h"
 #include "gui/scenery_progress.h"
 #include "platform/message_box.h"
+#include "platform/process_runner.h"
 #include "platform/qt/qt_text.h"
+#include "platform/shown_name.h"
 #include "project/ui/compile_commands.h"
 #include "project/ui/project_tab.h"
 #include "search/ui/correction_commands.h"
@@ -80,6 +82,11 @@ class BusyInputFilter : public QObject {
 
   QWidget* window_;
 };
+
+// A recent file's menu entry: the path as it stands alone, each "&" doubled
+// so that none becomes the entry's shortcut. The entry's data keeps the
+// path itself.
+QString RecentEntryText(const std::string& path) { return FromMessage(Printable(path)).replace("&", "&&"); }
 
 }  // namespace
 
@@ -153,7 +160,9 @@ frmMain::~frmMain() {
 
 std::filesystem::path frmMain::ProgramFolder() const {
   if (!programFolder_.empty()) return programFolder_;
-  return ToPath(QCoreApplication::applicationDirPath());
+  // By the executable's own bytes: Qt's applicationDirPath() takes a byte
+  // that is not UTF-8 as U+FFFD.
+  return RunningProgramFolder();
 }
 
 bool frmMain::StartUp() {
@@ -297,7 +306,7 @@ void frmMain::RefreshRecentFlightplansMenu() {
     item->setVisible(!path.empty());
     if (path.empty()) continue;
     any = true;
-    item->setText(FromPath(path).replace("&", "&&"));
+    item->setText(RecentEntryText(path));
     item->setData(FromPath(path));
   }
   mnuRecentFlightPlan->menuAction()->setEnabled(any);
@@ -311,7 +320,7 @@ void frmMain::RefreshRecentProjectsMenu() {
     item->setVisible(!path.empty());
     if (path.empty()) continue;
     any = true;
-    item->setText(FromPath(path).replace("&", "&&"));
+    item->setText(RecentEntryText(path));
     item->setData(FromPath(path));
   }
   mnuRecentProjects->menuAction()->setEnabled(any);
@@ -578,7 +587,7 @@ void frmMain::ConnectProjectCommands() {
   connect(projectTab_.get(), &ProjectTab::RecentProject, this, &frmMain::AddRecentProject);
   for (QAction* item : mnuRecentProjectsItems)
     connect(item, &QAction::triggered, this, [this, item] {
-      if (!IsBusy()) projectTab_->LoadProject(ToPath(item->data().toString()).string());
+      if (!IsBusy()) projectTab_->LoadProject(ToPath(item->data().toString()).native());
     });
 
   CompileControls c;

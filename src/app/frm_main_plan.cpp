@@ -53,6 +53,7 @@ constexpr const char* kShuffleLabel = "&Select Aircraft to use for the Flightpla
 constexpr const char* kNoInstalledAircraftMessage =
     "No FS2002 Aircraft found. Please check the Flight Simulator folder.";
 constexpr const char* kSaveFailedMessage = "Errors occured during saving Flightplan.";
+constexpr const char* kPlanNotFoundMessage = "Flightplan file not found.";
 // Saving a plan into another plan's folder would replace that plan's
 // aircraft list.
 constexpr const char* kReplaceAircraftFileQuestion =
@@ -144,7 +145,7 @@ void frmMain::ConnectPlanCommands() {
   connect(mnuFileSave, &QAction::triggered, this, &frmMain::SaveFlightplanCommand);
   connect(mnuFileSaveAs, &QAction::triggered, this, &frmMain::SaveFlightplanAsCommand);
   for (QAction* item : mnuRecentFlightPlanItems)
-    connect(item, &QAction::triggered, this, [this, item] { LoadFlightplan(ToPath(item->data().toString()).string()); });
+    connect(item, &QAction::triggered, this, [this, item] { LoadFlightplan(ToPath(item->data().toString()).native()); });
   connect(mnuToolsUndo, &QAction::triggered, this, &frmMain::Undo);
   connect(mnuToolsAircraftEditor, &QAction::triggered, this, [this] { frmFSAircraftEdit::Run(*this); });
   connect(mnuToolsEditPlanAircraft, &QAction::triggered, this, [this] { frmAircraftEdit::Run(*this); });
@@ -302,7 +303,8 @@ void frmMain::LoadFlightplan(const std::string& requested) {
   EndBusy();
   if (!ShowSetReading(recovered, "The Flightplan was not opened.", this)) return;
   if (!PlanFileExists(path)) {
-    ShowMessageBox("Flightplan file not found.", kMbOk | kMbIconExclamation, kProgramTitle, this);
+    ShowMessageBox(WithPathLookedFor(kPlanNotFoundMessage, planPath), kMbOk | kMbIconExclamation, kProgramTitle,
+                   this);
     return;
   }
   plan.FlightplanPath = path;
@@ -362,7 +364,7 @@ void frmMain::LoadFlightplan(const std::string& requested) {
       UpdateShuffleAircraftLabel();
       SetStatusText(QString("Flightplan loaded with %1 flights [%2].")
                         .arg(plan.Flights.size())
-                        .arg(FromPath(plan.FlightplanPath)));
+                        .arg(FromMessage(Printable(plan.FlightplanPath))));
       aircraftMissing = g.AircraftCheck && PlanAircraftMissing(plan);
     } else {
       EnterNoPlanState();

@@ -1,14 +1,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
-#include <QFileInfo>
-#include <QStringList>
 #include <QTimer>
 
+#include "app/command_line.h"
 #include "app/frm_about.h"
 #include "app/frm_main.h"
 #include "app/qt_seams.h"
-#include "platform/qt/qt_text.h"
 #include "platform/text_file.h"
 
 int main(int argc, char** argv) {
@@ -22,22 +20,16 @@ int main(int argc, char** argv) {
 
   // Arguments: an optional flight plan to open; "--screenshot FILE" (for
   // developers) saves a picture of the main window once the splash is gone
-  // and ends the program.
-  QString screenshot;
-  QStringList args = app.arguments().mid(1);
-  if (int at = args.indexOf("--screenshot"); at >= 0 && at + 1 < args.size()) {
-    screenshot = args.at(at + 1);
-    args.remove(at, 2);
-  }
+  // and ends the program. They are read as the bytes they are, not through
+  // Qt's arguments(), which would turn a byte that is not UTF-8 into U+FFFD.
+  const velk::CommandLine line = velk::ReadCommandLine(argc, argv);
   velk::frmMain window;
-  // The plan is kept by its full path (the recent list and the status bar
-  // show it), whatever folder the program was started from.
-  if (!args.isEmpty()) window.SetCommandLinePlan(velk::ToPath(QFileInfo(args.first()).absoluteFilePath()).string());
+  if (!line.plan.empty()) window.SetCommandLinePlan(line.plan.native());
   if (!window.StartUp()) return 1;
   // The plan named on the command line opens once the window is up.
   if (!window.CommandLinePlan().empty())
     QTimer::singleShot(0, &window, [&window] { window.LoadFlightplan(window.CommandLinePlan()); });
-  if (!screenshot.isEmpty()) {
+  if (!line.screenshot.empty()) {
     // The picture is made in memory and written as every file is, through
     // the atomic writer, so that no link planted at the name is followed.
     QTimer::singleShot(window.SplashInterval() + 500, &window, [&] {
@@ -45,7 +37,7 @@ int main(int argc, char** argv) {
       QBuffer buffer(&png);
       const bool saved =
           buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG") &&
-          velk::WriteFileAtomic(velk::ToPath(screenshot), std::string_view(png.constData(), png.size()));
+          velk::WriteFileAtomic(line.screenshot, std::string_view(png.constData(), png.size()));
       QApplication::exit(saved ? 0 : 1);
     });
   }

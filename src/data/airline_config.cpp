@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/config_text.h"
+#include "platform/set_messages.h"
 
 namespace velk {
 namespace {
@@ -62,7 +63,7 @@ bool ReadAirlineConfig(const std::filesystem::path& programFolder) {
   if (!lines) {
     // A file that is there but cannot be read leaves the shuffle with no
     // airlines at all; the user hears of it as of a missing file.
-    ShowConfigMessage("File 'VELK_AL.CFG' not found.");
+    ShowConfigMessage(WithPathLookedFor("File 'VELK_AL.CFG' not found.", path));
     return false;
   }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/config_text.h"
+#include "platform/set_messages.h"
 #include "platform/text_file.h"
 
 namespace velk {
@@ -144,7 +145,7 @@ void ParseClassAircraftLine(ClassAircraft& entry, std::string_view line) {
 bool ReadClassConfig(const std::filesystem::path& programFolder) {
   const std::filesystem::path path = programFolder / kClassConfigFileName;
   const std::string notFound =
-      "File 'VELK_AC.CFG' not found. Please copy the file to the VELK program folder.";
+      WithPathLookedFor("File 'VELK_AC.CFG' not found. Please copy the file to the VELK program folder.", path);
   if (!ConfigFileExists(path)) {
     ShowConfigMessage(notFound);
     return false;

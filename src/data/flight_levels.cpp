@@ -6,6 +6,7 @@
 #include "data/config_text.h"
 #include "data/text_number.h"
 #include "platform/random_source.h"
+#include "platform/set_messages.h"
 
 namespace velk {
 namespace {
@@ -44,7 +45,7 @@ bool ReadFlightLevelRules(const std::filesystem::path& programFolder) {
   if (!lines) {
     // An unreadable file is as useless as a missing one: without the rules
     // every leg would silently get FL100.
-    ShowConfigMessage("File 'VELK_FL.CFG' not found.");
+    ShowConfigMessage(WithPathLookedFor("File 'VELK_FL.CFG' not found.", path));
     return false;
   }
   for (const std::string& line : *lines) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data/config_text.h"
+#include "platform/set_messages.h"
 
 namespace velk {
 namespace {
@@ -33,7 +34,7 @@ bool ReadNameList(const std::filesystem::path& programFolder, const char* fileNa
   if (!lines) {
     // An unreadable list would leave every value of the editor marked as
     // unknown; it is reported like a missing one.
-    ShowConfigMessage("File '" + std::string(fileName) + "' not found.");
+    ShowConfigMessage(WithPathLookedFor("File '" + std::string(fileName) + "' not found.", path));
     return false;
   }
   list.lookup.clear();

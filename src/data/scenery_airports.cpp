@@ -14,6 +14,8 @@
 #include "platform/byte_view.h"
 #include "platform/folder_list.h"
 #include "platform/message_box.h"
+#include "platform/process_runner.h"
+#include "platform/set_messages.h"
 #include "platform/shown_name.h"
 #include "platform/sim_location.h"
 #include "platform/text_file.h"
@@ -424,10 +426,7 @@ SceneryLoadContext& DefaultSceneryContext() {
 namespace {
 
 std::filesystem::path ProgramFolderOf(const SceneryLoadContext& context) {
-  if (!context.programFolder.empty()) return context.programFolder;
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
+  return context.programFolder.empty() ? RunningProgramFolder() : context.programFolder;
 }
 
 }  // namespace
@@ -483,7 +482,8 @@ bool LoadSceneryAirports(std::vector<SceneryAirport>& airports, const SceneryLoa
   std::vector<std::filesystem::directory_entry> entries;
   if (!ListFolder(sceneryFolder, entries, ec)) {
     // Airports read from part of the folder would pass for all of them.
-    return fail(ec == std::errc::no_such_file_or_directory ? "Path not found" : ListFailedMessage(sceneryFolder));
+    return fail(ec == std::errc::no_such_file_or_directory ? WithPathLookedFor("Path not found", sceneryFolder)
+                                                           : ListFailedMessage(sceneryFolder));
   }
   std::vector<std::filesystem::path> files;
   for (const auto& entry : entries) {
@@ -496,7 +496,7 @@ bool LoadSceneryAirports(std::vector<SceneryAirport>& airports, const SceneryLoa
   for (const auto& path : files) {
     lastFile = ShownName(path.filename().native());
     if (context.progress)
-      context.progress("Getting FS2002 Scenery (File '" + Printable(path.filename().native()) + "')...");
+      context.progress("Getting FS2002 Scenery (File " + Quoted(path.filename().native()) + ")...");
     std::string error;
     if (!ReadAFDFile(path, airports, &error)) return fail(error);
   }

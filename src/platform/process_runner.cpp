@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace velk {
 namespace {
@@ -111,6 +112,12 @@ void WritePending(int master, std::string& pending) {
 }
 
 }  // namespace
+
+std::filesystem::path RunningProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
 
 void SetProcessConsoleFactory(ProcessConsoleFactory factory) { ConsoleFactory() = std::move(factory); }
 

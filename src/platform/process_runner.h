@@ -2,6 +2,7 @@
 // Starting a console program (orvane, ulvane) and waiting for it while the
 // windows keep running. Standard library and POSIX only: the window layer
 // plugs in its console window and its event loop through the two setters.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ class ProcessConsole {
   // The program has ended with this result of RunAndWait.
   virtual void Finished(int result) { (void)result; }
 };
+
+// The folder of the running program's executable (the program folder), by
+// the file system's own bytes; empty when it cannot be read.
+std::filesystem::path RunningProgramFolder();
 
 // Makes the console for one shown run (`argv` as given to RunAndWait).
 // Without a factory, or when it gives none, a shown program shares the

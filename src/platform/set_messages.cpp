@@ -59,15 +59,21 @@ std::string WithWriteFailure(const std::string& message, const std::filesystem::
   return WithFileFailure(message, SetFailure::Step::kWrite, file, reason);
 }
 
+std::string WithPathLookedFor(const std::string& message, const std::filesystem::path& path) {
+  return message + "\n" + QuotedPath(path);
+}
+
 std::string WithReadFailure(const std::string& missing, const std::string& unreadable,
                             const std::filesystem::path& file, const KnownRead& read) {
-  if (read.Missing()) return missing;
+  if (read.Missing()) return WithPathLookedFor(missing, file);
   return WithFileFailure(unreadable, SetFailure::Step::kRead, file, read.Reason());
 }
 
 std::string WithChosenFileReadFailure(const std::string& unreadable, const std::filesystem::path& file,
                                       const KnownRead& read) {
-  return WithReadFailure("File " + QuotedPath(file) + " not found.", unreadable, file, read);
+  // The message names the file itself.
+  if (read.Missing()) return "File " + QuotedPath(file) + " not found.";
+  return WithReadFailure({}, unreadable, file, read);
 }
 
 std::string WithAlreadySaved(const std::string& message, const std::vector<std::filesystem::path>& saved) {

@@ -42,10 +42,15 @@ std::string WithWriteFailure(const std::string& message, const std::filesystem::
 // none.
 std::string WithAlreadySaved(const std::string& message, const std::vector<std::filesystem::path>& saved);
 
+// `message` that a file was not found, followed on a line of its own by
+// the path looked for (QuotedPath), so that the user can tell where.
+std::string WithPathLookedFor(const std::string& message, const std::filesystem::path& path);
+
 // What to tell of the file `file` that could not be read (`read`): `missing`
-// alone when nothing is there, for only then may a message advise to put
-// it there; else `unreadable`, followed after an empty line by the file and
-// the reason (KnownRead::Reason), as WithWriteFailure gives them.
+// with the path looked for (WithPathLookedFor) when nothing is there, for
+// only then may a message advise to put it there; else `unreadable`,
+// followed after an empty line by the file and the reason
+// (KnownRead::Reason), as WithWriteFailure gives them.
 std::string WithReadFailure(const std::string& missing, const std::string& unreadable,
                             const std::filesystem::path& file, const KnownRead& read);
 // The same for a file the user chose or named (a project entry's plan or

@@ -1,18 +1,29 @@
 #pragma once
 // How the name of a file or folder is shown to the user: the one place that
-// decides it, for velk's boxes, questions and notices and for the console of
-// orvane and ulvane alike, so that a name copied from any of them, or a way
-// of a notice followed word for word, names the same file.
+// decides it, for velk's boxes, questions, notices, status line, menus,
+// lists, fields, captions and tooltips and for the console of orvane and
+// ulvane alike, so that a name copied from any of them, or a way of a
+// notice followed word for word, names the same file.
 //
 // A name is the file system's bytes, shown decoded as UTF-8. What cannot be
 // shown so, or would not read as the bytes it stands for, is written as
 // \xNN, each byte in hexadecimal: a byte that is not part of well-formed
-// UTF-8, and the bytes of a control character (C0, DEL, C1), of a character
-// that has no width or turns the direction of the text (U+200B-U+200F,
-// U+202A-U+202E, U+2066-U+2069, U+FEFF) and of a line or paragraph
-// separator (U+2028, U+2029). Any other character stands as it is: Cyrillic,
-// CJK and symbols alike. Messages are UTF-8, so each form below goes into
-// one as it is. Standard library only.
+// UTF-8, a backslash (\x5C, so that no name reads as another's escape), and
+// the bytes of a control character (C0, DEL, C1), of a line or paragraph
+// separator (U+2028, U+2029) and of every character that Unicode calls
+// default ignorable, which has no width or turns the direction of the text
+// (U+00AD, U+061C, U+200B-U+200F, U+202A-U+202E, U+2060-U+206F, U+FEFF,
+// the tag characters U+E0000-U+E007F, ...), save the variation selectors
+// that an emoji or an ideograph carries. Any other character stands as it
+// is: Cyrillic, CJK and symbols alike. No two names are shown alike.
+//
+// Which form where: a name inside a sentence (a box, a notice, a progress
+// caption's "(File '...')") is Quoted, a full path QuotedPath, a file's
+// name in a line or a step ShownName; a name or path that stands alone (a
+// menu entry, a list's cell, a field, a tooltip, the brackets of the status
+// line) is Printable. None of these is shell syntax: ShellQuoted is.
+// Messages are UTF-8, so each form goes into one as it is. Standard
+// library only.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,7 +34,8 @@ namespace velk {
 // name stands on its own.
 std::string Printable(std::string_view name);
 // `text` in single quotes, as a full path is always shown: a quote inside
-// is written twice (''), a backslash and what cannot be shown as \xNN.
+// is written twice (''), a backslash and what cannot be shown as \xNN. Not
+// the shell's quotes: bash reads '\xE4' as four characters.
 std::string Quoted(std::string_view text);
 // A path as every message names it: Quoted.
 std::string QuotedPath(const std::filesystem::path& path);

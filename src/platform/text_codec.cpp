@@ -65,6 +65,18 @@ bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) {
   return true;
 }
 
+bool DecodeStrictUtf8At(std::string_view s, size_t& i, char32_t& cp) {
+  size_t end = i;
+  char32_t v = 0;
+  if (!DecodeUtf8At(s, end, v)) return false;
+  const size_t length = end - i;
+  const bool shortest = length == 2 || (length == 3 ? v >= 0x800 : v >= 0x10000);
+  if (!shortest || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) return false;
+  cp = v;
+  i = end;
+  return true;
+}
+
 char32_t FoldCaseCp1252(char32_t cp) {
   if (cp >= 'A' && cp <= 'Z') return cp + 32;
   if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;

@@ -106,7 +106,7 @@ BuildResult BuildProject(const BuildRequest& request, BuildProgress& progress) {
     if (missing.Unread != RegularReadResult::kOk) return missing;
   }
   if (!request.MergeOnly && !ToolPresent(request.ProgramFolder, kCompilerProgram))
-    return {BuildOutcome::kCompilerMissing, {}};
+    return {BuildOutcome::kCompilerMissing, (request.ProgramFolder / kCompilerProgram).string()};
 
   ProgressScope scope(progress);
   progress.Merging(static_cast<int>(request.Entries.size()));
@@ -174,7 +174,7 @@ BuildMessage BuildFailureMessage(const BuildResult& result) {
     case BuildOutcome::kAirportsMissing:
       return {WithReadFailure(kAirportsMissingMessage, kAirportsUnreadableMessage, result.File, result.Unread), warn};
     case BuildOutcome::kFolderUnlisted: return {ListFailedMessage(result.File), warn};
-    case BuildOutcome::kCompilerMissing: return {kVelkFolderCompilerMissingMessage, warn};
+    case BuildOutcome::kCompilerMissing: return {WithPathLookedFor(kVelkFolderCompilerMissingMessage, result.File), warn};
     case BuildOutcome::kAircraftFileMissing:
     case BuildOutcome::kPlanFileMissing:
       return {WithChosenFileReadFailure(kMergeFailedMessage, result.File, result.Unread), warn};

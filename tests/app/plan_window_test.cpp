@@ -21,9 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/plan_files.h"
 #include "app/sample_window_test.h"
@@ -37,6 +41,7 @@
 #include "platform/process_runner.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
+#include "platform/shown_name.h"
 #include "sample_sim/sample_sim.h"
 #include "support/test_support.h"
 
@@ -474,7 +479,7 @@ TEST_F(PlanWindowTest, FailedOpeningLeavesNoPlanBehind) {
   fs::remove(broken.parent_path() / "Airports.txt");
 
   w_.LoadFlightplan(broken.string());
-  EXPECT_EQ(Prompts(), (std::vector<std::string>{kAirportsNotFoundMessage}));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{kAirportsNotFoundMessage + ("\n'" + (broken.parent_path() / "Airports.txt").string() + "'")}));
   EXPECT_FALSE(Plan().PlanLoaded);
   EXPECT_EQ(w_.tvShuffleAircraft->topLevelItemCount(), 0);
   EXPECT_EQ(w_.tvMoveAircrafts->topLevelItemCount(), 0);
@@ -492,7 +497,7 @@ TEST_F(PlanWindowTest, FailedOpeningLeavesNoPlanBehind) {
   Open(main_);
   boxes_.Clear();
   w_.LoadFlightplan((plans_ / "missing.txt").string());
-  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Flightplan file not found."}));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Flightplan file not found.\n" + QuotedPath(plans_ / "missing.txt")}));
   EXPECT_TRUE(Plan().PlanLoaded);
   EXPECT_EQ(Plan().FlightplanPath, main_.string());
 }
@@ -507,7 +512,8 @@ TEST_F(PlanWindowTest, ReaderMessagesComeUnderTheirStepAndTheWindowIsFreedAfterw
   });
   w_.LoadFlightplan(main_.string());
   SetMessageBoxHandler(previous);
-  EXPECT_EQ(captions, (std::vector<std::string>{"Reading Aircraft configuration...", kAircraftNotFoundMessage}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Reading Aircraft configuration...",
+                                                kAircraftNotFoundMessage + ("\n'" + (main_.parent_path() / "Aircraft.txt").string() + "'")}));
   EXPECT_FALSE(w_.ProgressLoaded());
   EXPECT_FALSE(w_.IsBusy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -629,6 +635,17 @@ TEST_F(PlanWindowTest, TreeChecksTooltipsAndViews) {
   w_.TreeMouseMove(w_.tvMoveAircrafts, at);
   EXPECT_TRUE(w_.tvMoveAircrafts->toolTip().startsWith("Aircraft /"));
   EXPECT_TRUE(w_.tvMoveAircrafts->toolTip().contains(QString::fromStdString("/" + first.Id + "/")));
+
+  // Over a Shuffle leaf, the file the aircraft was read from, by its bytes:
+  // a folder in Cyrillic stands as it is, a byte that is not UTF-8 escaped.
+  w_.tabMain->setCurrentWidget(w_.picShuffle);
+  w_.tvShuffleAircraft->expandAll();
+  for (QTreeWidgetItemIterator it(w_.tvShuffleAircraft); *it; ++it)
+    if ((*it)->data(0, kNodeKeyRole).toString().toStdString() == LeafKey(first.Title)) leaf = *it;
+  Plan().FSAircraftList[static_cast<size_t>(w_.ShuffleTree().Node(AircraftTreeNodeId(leaf)).Index)].CfgFile =
+      "/sim/Aircraft/Боинг\xE4/aircraft.cfg";
+  w_.TreeMouseMove(w_.tvShuffleAircraft, w_.tvShuffleAircraft->visualItemRect(leaf).center());
+  EXPECT_EQ(w_.tvShuffleAircraft->toolTip(), QString::fromUtf8("/sim/Aircraft/Боинг\\xE4/aircraft.cfg"));
 }
 
 TEST_F(PlanWindowTest, SelectMenuOnTheTrees) {
@@ -818,6 +835,70 @@ TEST_F(PlanWindowTest, HelpOpensThePagesBesideTheProgram) {
   SetDocumentOpener(previous);
   // The shipped pages are there.
   EXPECT_TRUE(fs::is_regular_file(test::ToolsDir() / "Help" / "index.html"));
+}
+
+// A plan named on the command line, in a folder whose name is not UTF-8,
+// turns the text round or holds a line feed: it opens, and the status line,
+// the Recent menus and the Project tab show each name alike, as the boxes
+// and the console do; the Recent menus open it again, byte for byte.
+TEST_F(PlanWindowTest, APlanNamedOnTheCommandLineOpensAndIsShownWhateverItsFolderIsCalled) {
+  const std::pair<std::string, std::string> folders[] = {
+      {"Pl\xE4ne", "Pl\\xE4ne"}, {"evil\xE2\x80\xAEtxt.exe", "evil\\xE2\\x80\\xAEtxt.exe"}, {"a\nb", "a\\x0Ab"}};
+  std::vector<fs::path> plans;
+  std::vector<std::string> seen;
+  {
+    // Named as a user types it, relative to the working folder.
+    test::ScopedCurrentDir here(plans_.path());
+    for (const auto& [folder, shown] : folders) {
+      plans.push_back(CopySamplePlan(folder));
+      seen.push_back(plans_.path().string() + "/" + shown);
+      const std::string argument = "./" + folder + "/../" + folder + "/FlightPlans.txt";
+      const char* argv[] = {"velk", argument.c_str()};
+      w_.SetCommandLinePlan(ReadCommandLine(2, argv).plan.native());
+      w_.LoadFlightplan(w_.CommandLinePlan());
+      ASSERT_TRUE(Plan().PlanLoaded) << shown;
+      EXPECT_EQ(Plan().FlightplanPath, plans.back().native());
+      EXPECT_EQ(QuotedPath(plans.back()), "'" + seen.back() + "/FlightPlans.txt'");
+      EXPECT_EQ(w_.StatusText().toStdString(), "Flightplan loaded with " + std::to_string(Plan().Flights.size()) +
+                                                   " flights [" + seen.back() + "/FlightPlans.txt].");
+      EXPECT_EQ(w_.mnuRecentFlightPlanItems[0]->text().toStdString(), seen.back() + "/FlightPlans.txt");
+    }
+  }
+  EXPECT_TRUE(Prompts().empty()) << Prompts()[0];
+
+  // The Project tab lists each plan with its aircraft file, and its fields
+  // show the chosen one; a project saved among them opens from its menu.
+  w_.mnuFileNewProject->trigger();
+  for (const fs::path& plan : plans) {
+    dialogs_.Answer(plan.string());
+    w_.cmdProjectAdd->click();
+  }
+  const fs::path project = plans[0].parent_path() / "Summer\xE4.vxp";
+  dialogs_.Answer(project.string());
+  w_.mnuFileSaveProjectAs->trigger();
+  w_.mnuFileNewProject->trigger();
+  EXPECT_EQ(w_.mnuRecentProjectsItems[0]->text().toStdString(), seen[0] + "/Summer\\xE4.vxp");
+  boxes_.Answer(kIdNo);  // the new project is not to be saved
+  w_.mnuRecentProjectsItems[0]->trigger();
+  EXPECT_EQ(w_.StatusText().toStdString(), "Project loaded with 3 entries [" + seen[0] + "/Summer\\xE4.vxp].");
+  ASSERT_EQ(w_.lvProject->topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const QTreeWidgetItem* row = w_.lvProject->topLevelItem(i);
+    EXPECT_EQ(row->text(1).toStdString(), seen[static_cast<size_t>(i)] + "/FlightPlans.txt");
+    EXPECT_EQ(row->text(2).toStdString(), seen[static_cast<size_t>(i)] + "/Aircraft.txt");
+  }
+  w_.lvProject->setCurrentItem(w_.lvProject->topLevelItem(1));
+  EXPECT_EQ(w_.txtProjectFile->text().toStdString(), seen[1] + "/FlightPlans.txt");
+  EXPECT_EQ(w_.txtProjectAC->text().toStdString(), seen[1] + "/Aircraft.txt");
+  // Their "..." buttons start from the files themselves.
+  w_.cmdProjectFile->click();
+  w_.cmdProjectAC->click();
+  EXPECT_EQ(dialogs_.Shown()[dialogs_.Shown().size() - 2].fileName, plans[1].native());
+  EXPECT_EQ(dialogs_.Shown().back().fileName, (plans[1].parent_path() / "Aircraft.txt").native());
+
+  w_.mnuRecentFlightPlanItems[2]->trigger();
+  EXPECT_EQ(Plan().FlightplanPath, plans[0].native());
+  EXPECT_EQ(w_.mnuRecentFlightPlanItems[0]->text().toStdString(), seen[0] + "/FlightPlans.txt");
 }
 
 TEST_F(PlanWindowTest, RecentMenuOpensItsPlan) {

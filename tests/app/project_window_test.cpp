@@ -20,6 +20,7 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
+#include "platform/shown_name.h"
 #include "platform/sim_location.h"
 #include "project/project_file.h"
 #include "project/ui/project_tab.h"
@@ -94,7 +95,7 @@ TEST_F(ProjectWindowTest, ProjectsThroughTheFileMenuAndTheRecentList) {
   boxes_.Answer(kIdNo);
   int rows = w_.lvProject->topLevelItemCount();
   w_.mnuRecentProjectsItems[0]->trigger();
-  EXPECT_EQ(Prompts().back(), "VELK Project file not found.");
+  EXPECT_EQ(Prompts().back(), "VELK Project file not found.\n" + QuotedPath(project));
   EXPECT_EQ(w_.lvProject->topLevelItemCount(), rows);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "data/program_state.h"
 #include "data/settings_store.h"
 #include "support/test_support.h"
@@ -132,7 +134,10 @@ TEST_F(StoredSettingsTest, WritesEveryValueInItsStoredForm) {
   v.BackupPlan = true;
   v.StartNumber = 77;
   v.ShowCompiler = true;
-  v.RecentFlightplans = {"/plans/a.txt", "/plans/b.txt", "", "", ""};
+  // A path is the file system's bytes, whatever they are, and comes back so.
+  std::string everyByte = "/";
+  for (int b = 1; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  v.RecentFlightplans = {"/plans/a.txt", "/plans/b.txt", "/Pl\xE4ne/evil\xE2\x80\xAEtxt.exe/a\nb", everyByte, ""};
   v.RecentProjects[0] = "/p/x.vxp";
   v.TimetableZone = "GMT +01:00";
   v.ExportZone = "GMT";
@@ -158,7 +163,7 @@ TEST_F(StoredSettingsTest, WritesEveryValueInItsStoredForm) {
   EXPECT_EQ(Get(kSectionFlightEditor, "CheckFlightLevels"), "-1");
   EXPECT_EQ(Get(kSectionFlightEditor, "CheckAircraftRange"), "0");
   EXPECT_EQ(Get(kSectionRecentFlightplans, "2"), "/plans/b.txt");
-  EXPECT_EQ(Get(kSectionRecentFlightplans, "3"), "");
+  EXPECT_EQ(Get(kSectionRecentFlightplans, "5"), "");
   EXPECT_EQ(Get(kSectionRecentProjects, "1"), "/p/x.vxp");
 
   // What was written reads back as the same settings.
@@ -167,6 +172,7 @@ TEST_F(StoredSettingsTest, WritesEveryValueInItsStoredForm) {
   EXPECT_EQ(back.MaxTurnAround, 12);
   EXPECT_EQ(back.StartNumber, 77);
   EXPECT_EQ(back.RecentFlightplans, v.RecentFlightplans);
+  EXPECT_EQ(back.RecentProjects, v.RecentProjects);
   WindowPlacement p = ReadWindowPlacement(0, 0, 1, 1);
   EXPECT_EQ(p.Left, 10);
   EXPECT_EQ(p.Height, 480);

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -120,14 +122,17 @@ TEST_F(SceneryProgressTest, StepsGoToTheProgressWindowAndTheWaitIsALongOperation
   EXPECT_EQ(host.Progress()->pbProgress->value(), 1);
   EXPECT_TRUE(host.Progress()->isVisibleTo(&host.window));
 
+  // The facility file's name stands in the caption as every box shows it.
+  const fs::path scenery = dir_ / "sim" / "SCENEDB" / "AFDFILES" / "SCENERY";
+  ASSERT_EQ(std::distance(fs::directory_iterator(scenery), fs::directory_iterator()), 1);
+  fs::rename(fs::directory_iterator(scenery)->path(), scenery / "Жуковский's\xE4.BGL");
   std::vector<SceneryAirport> airports;
   ASSERT_TRUE(LoadSceneryAirports(airports, context));
   context.endWait();
   EXPECT_FALSE(host.IsBusy());
   EXPECT_FALSE(host.ProgressLoaded());
   EXPECT_EQ(host.reactivations, 1);
-  ASSERT_FALSE(captions.empty());
-  for (const QString& c : captions) EXPECT_TRUE(c.startsWith("Getting FS2002 Scenery (File '")) << c.toStdString();
+  EXPECT_EQ(captions, std::vector<QString>{QString::fromUtf8("Getting FS2002 Scenery (File 'Жуковский''s\\xE4.BGL')...")});
   EXPECT_TRUE(boxes_.Shown().empty());
 }
 

@@ -120,10 +120,11 @@ TEST_F(PlanFolderFilesTest, MissingFilesShowTheirOwnMessages) {
   EXPECT_EQ(Plan().HighestAircraftNumber, 0);
   EXPECT_FALSE(ReadAirportsTxt());
   ASSERT_EQ(boxes_.Shown().size(), 2u);
-  EXPECT_EQ(boxes_.Shown()[0].prompt,
-            "File 'AIRCRAFT.TXT' not found.  Please copy the file to the Flightplan folder.");
-  EXPECT_EQ(boxes_.Shown()[1].prompt,
-            "File 'AIRPORTS.TXT' not found. Please copy the file to the Flightplan folder.");
+  // Each names the path it looked for on a line of its own.
+  EXPECT_EQ(boxes_.Shown()[0].prompt, "File 'AIRCRAFT.TXT' not found.  Please copy the file to the Flightplan folder.\n'" +
+                                          (dir_ / "Aircraft.txt").string() + "'");
+  EXPECT_EQ(boxes_.Shown()[1].prompt, "File 'AIRPORTS.TXT' not found. Please copy the file to the Flightplan folder.\n'" +
+                                          (dir_ / "Airports.txt").string() + "'");
   EXPECT_EQ(boxes_.Shown()[1].buttons, kMbOk | kMbIconCritical);
 
   // A file that is there but cannot be read says why, and never asks for

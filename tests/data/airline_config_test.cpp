@@ -34,7 +34,7 @@ TEST_F(AirlineConfigTest, MissingFileKeepsTheTables) {
   std::filesystem::remove(dir_ / "VELK_AL.CFG");
   EXPECT_FALSE(ReadAirlineConfig(dir_.path()));
   ASSERT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].prompt, "File 'VELK_AL.CFG' not found.");
+  EXPECT_EQ(boxes_.Shown()[0].prompt, "File 'VELK_AL.CFG' not found.\n'" + (dir_ / "VELK_AL.CFG").string() + "'");
   EXPECT_EQ(boxes_.Shown()[0].buttons, kMbIconCritical);
   EXPECT_EQ(Names(CountryRules()), std::vector<std::string>{"Norway"});
   EXPECT_TRUE(Read(""));

@@ -51,7 +51,7 @@ TEST_F(ClassConfigTest, MissingFileIsReportedWithoutPresets) {
   std::filesystem::create_directory(dir_ / "VELK_AC.CFG");  // a folder is not the file
   EXPECT_FALSE(ReadClassConfig(dir_.path()));
   ASSERT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].prompt, kNotFound);
+  EXPECT_EQ(boxes_.Shown()[0].prompt, kNotFound + ("\n'" + (dir_ / "VELK_AC.CFG").string() + "'"));
   EXPECT_EQ(boxes_.Shown()[0].buttons, kMbIconCritical);
   EXPECT_EQ(boxes_.Shown()[0].title, "VELK");
   EXPECT_EQ(boxes_.Shown()[0].owner, nullptr);

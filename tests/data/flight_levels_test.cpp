@@ -131,7 +131,7 @@ TEST(FlightLevelFile, ReadsRowsAndReportsBadLines) {
   ScriptedMessageBoxes boxes;
   FlightLevelRules() = {{0, 1, 0, 1, 0, 1, 0}};
   EXPECT_FALSE(ReadFlightLevelRules(dir.path()));
-  EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"File 'VELK_FL.CFG' not found."});
+  EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"File 'VELK_FL.CFG' not found.\n'" + (dir / "VELK_FL.CFG").string() + "'"});
   EXPECT_TRUE(FlightLevelRules().empty());
 
   WriteFile(dir / "VELK_FL.CFG",

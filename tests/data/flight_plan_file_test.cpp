@@ -221,7 +221,7 @@ TEST_F(FlightPlanFileTest, AFileThatCannotBeReadSaysWhyAndLeavesNoFlights) {
   EXPECT_FALSE(ReadFlightPlans());
   EXPECT_TRUE(Plan().Flights.empty());
   ASSERT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].prompt, "Flightplan file not found or access denied.");
+  EXPECT_EQ(boxes_.Shown()[0].prompt, "Flightplan file not found or access denied.\n'" + PlanPath().string() + "'");
   EXPECT_EQ(boxes_.Shown()[0].buttons, kMbOk | kMbIconCritical);
   EXPECT_EQ(boxes_.Shown()[0].title, "VELK");
   // A folder in place of the file is there, and says so.

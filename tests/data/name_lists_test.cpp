@@ -38,7 +38,8 @@ TEST(NameLists, MissingFileEmptiesNamesButKeepsLookup) {
   EXPECT_TRUE(ATCTypeNames().empty());
   EXPECT_EQ(ATCTypeNameLookup(), "*BOEING*");
   EXPECT_FALSE(ReadATCModelNames(dir.path()));
-  EXPECT_EQ(boxes.Prompts(), (Names{"File 'VELK_NTP.CFG' not found.", "File 'VELK_NMD.CFG' not found."}));
+  EXPECT_EQ(boxes.Prompts(), (Names{"File 'VELK_NTP.CFG' not found.\n'" + (dir / "VELK_NTP.CFG").string() + "'",
+                                    "File 'VELK_NMD.CFG' not found.\n'" + (dir / "VELK_NMD.CFG").string() + "'"}));
   EXPECT_EQ(boxes.Shown()[0].buttons, kMbIconCritical);
   EXPECT_EQ(boxes.Shown()[0].title, "VELK");
 }

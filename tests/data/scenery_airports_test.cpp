@@ -439,7 +439,7 @@ TEST_F(SceneryLoad, MissingSimulatorOrSceneryFolderFailsAndEmptiesTheSharedList)
   std::vector<SceneryAirport> own;
   EXPECT_FALSE(LoadSceneryAirports(own, context));
   ASSERT_EQ(boxes.Prompts().size(), 1u);
-  EXPECT_EQ(boxes.Prompts()[0].rfind("Error during getting FS2002 Scenery ().\r\n", 0), 0u) << boxes.Prompts()[0];
+  EXPECT_EQ(boxes.Prompts()[0], "Error during getting FS2002 Scenery ().\r\nPath not found\n'" + scenery().string() + "'");
   EXPECT_EQ(boxes.Shown()[0].owner, nullptr);
   EXPECT_TRUE(SceneryAirports().empty());
 }

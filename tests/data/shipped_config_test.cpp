@@ -127,12 +127,12 @@ TEST(ConfigurationFiles, FirstFailureStopsTheReading) {
   ScriptedMessageBoxes boxes;
   WriteFile(dir / "VELK_AL.CFG", "");
   EXPECT_FALSE(ReadConfigurationFiles(dir.path()));
-  EXPECT_EQ(boxes.Prompts(),
-            std::vector<std::string>{"File 'VELK_AC.CFG' not found. Please copy the file to the VELK program folder."});
+  EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"File 'VELK_AC.CFG' not found. Please copy the file to the VELK "
+                                                      "program folder.\n'" + (dir / "VELK_AC.CFG").string() + "'"});
   WriteFile(dir / "VELK_AC.CFG", "");
   boxes.Clear();
   EXPECT_FALSE(ReadConfigurationFiles(dir.path()));
-  EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"File 'VELK_NAL.CFG' not found."});
+  EXPECT_EQ(boxes.Prompts(), std::vector<std::string>{"File 'VELK_NAL.CFG' not found.\n'" + (dir / "VELK_NAL.CFG").string() + "'"});
 }
 
 }  // namespace

@@ -133,8 +133,13 @@ TEST_F(ProjectBuild, ChecksBeforeAnythingIsTouched) {
     BuildRequest saved = request_;
     c.arrange();
     progress_.log.clear();
-    EXPECT_EQ(Build(c.mergeOnly).Outcome, c.outcome);
+    const BuildResult result = Build(c.mergeOnly);
+    EXPECT_EQ(result.Outcome, c.outcome);
     EXPECT_EQ(progress_.log, "");  // no progress window was shown
+    if (c.outcome == BuildOutcome::kCompilerMissing) {  // named where it was looked for
+      EXPECT_EQ(BuildFailureMessage(result).Text,
+                "File 'orvane' not found in VELK folder.\n'" + (request_.ProgramFolder / "orvane").string() + "'");
+    }
     EXPECT_EQ(ReadFile(folder_ / "Aircraft.txt"), aircraft);
     if (fs::exists(folder_ / "Gone.txt")) fs::rename(folder_ / "Gone.txt", folder_ / "Airports.txt");
     request_ = saved;

@@ -47,7 +47,6 @@ namespace {
 
 enum Column { kColTitle = 0, kColType = 1, kColModel = 2, kColAirline = 3, kColClass = 4, kColErrors = 5 };
 constexpr int kIndexRole = Qt::UserRole;
-constexpr int kTagRole = Qt::UserRole + 1;
 constexpr int kErrorsWidth = 3500 / 15;
 
 void SetCell(QTreeWidgetItem* row, int column, const QString& text, bool red) {
@@ -353,7 +352,6 @@ void frmFSAircraftEdit::FillAircraftList() {
     if (!editor_.Listed(i)) continue;
     auto* row = new ListRow;
     row->setData(0, kIndexRole, static_cast<qulonglong>(i));
-    row->setData(0, kTagRole, FromPath(editor_.Entry(i).CfgFile));
     rows.push_back(row);
   }
   QList<QTreeWidgetItem*> items(rows.begin(), rows.end());
@@ -426,10 +424,10 @@ void frmFSAircraftEdit::SortByColumn(int column) {
 }
 
 void frmFSAircraftEdit::OpenAircraftCfg() {
-  QString path = lvAircrafts->toolTip();
-  if (path.isEmpty()) return;
-  OpenDocument(ToPath(path).string(), [editor = QPointer<frmFSAircraftEdit>(this), path](bool opened) {
-    if (!opened && editor) editor->Ask(kOpenFailedMessage + QuotedPath(ToPath(path)) + ".", kMbOk | kMbIconExclamation);
+  const std::string path = shownCfgFile_;
+  if (path.empty()) return;
+  OpenDocument(path, [editor = QPointer<frmFSAircraftEdit>(this), path](bool opened) {
+    if (!opened && editor) editor->Ask(kOpenFailedMessage + QuotedPath(path) + ".", kMbOk | kMbIconExclamation);
   });
 }
 
@@ -493,7 +491,10 @@ void frmFSAircraftEdit::ShowEntry(QTreeWidgetItem* row) {
   if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()); box && box->window() == this)
     box->selectAll();
   ShowRadius(a);
-  lvAircrafts->setToolTip(row->data(0, kTagRole).toString());
+  // The tooltip shows the entry's file as it stands alone; a double click
+  // opens the file itself.
+  shownCfgFile_ = a.CfgFile;
+  lvAircrafts->setToolTip(FromMessage(Printable(a.CfgFile)));
   currentKey_ = "#" + std::to_string(IndexOf(row));
   updating_ = false;
 }

@@ -190,6 +190,7 @@ class frmFSAircraftEdit : public QDialog {
   PlanHost& host_;
   FSAircraftEditor editor_;
   std::string currentKey_;
+  std::string shownCfgFile_;  // the file of the entry shown
   bool updating_ = false;
   bool committing_ = false;
   bool closing_ = false;

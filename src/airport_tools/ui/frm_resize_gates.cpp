@@ -180,7 +180,7 @@ void frmResizeGates::Resize() {
       result = ResizeGates(scenery, request,
                            [&](const std::string& file, int done, int count) {
                              op.SetMax(count);
-                             op.Step(QString::fromStdString("Resizing Gates (File '" + file + "')..."), done);
+                             op.Step(FromMessage("Resizing Gates (File " + Quoted(file) + ")..."), done);
                            });
     }
     // The airports in memory and their cache no longer match the files.

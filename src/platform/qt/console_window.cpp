@@ -2,15 +2,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "platform/process_runner.h"
 #include "platform/qt/qt_text.h"
+#include "platform/shown_name.h"
 #include "platform/text_codec.h"
 
 namespace velk {
@@ -39,7 +40,7 @@ bool IsUtf8(std::string_view s) {
 class QtProcessConsole : public ProcessConsole {
  public:
   explicit QtProcessConsole(const std::vector<std::string>& argv)
-      : window_(QFileInfo(FromPath(argv[0])).fileName()) {
+      : window_(FromMessage(Printable(std::filesystem::path(argv[0]).filename().native()))) {
     window_.show();
   }
   void Output(std::string_view bytes) override { window_.AppendOutput(bytes); }

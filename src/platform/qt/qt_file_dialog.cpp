@@ -6,8 +6,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/qt_text.h"
 
@@ -75,6 +79,16 @@ void OpenWithDesktop(const std::string& path, DocumentDone done) {
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
+  // The path goes to the launcher as its bytes: Qt hands its arguments over
+  // as UTF-8, with U+FFFD for a byte that is not. So the child, once its
+  // streams are set, runs the launcher itself with the arguments made here;
+  // Qt's own start is left for a launcher that cannot be run, and fails
+  // alike.
+  auto args = std::make_shared<std::vector<std::string>>(
+      std::vector<std::string>{ToPath(launcher).native(), path});
+  auto argv = std::make_shared<std::vector<char*>>(
+      std::vector<char*>{(*args)[0].data(), (*args)[1].data(), nullptr});
+  process->setChildProcessModifier([args, argv] { ::execv(argv->front(), argv->data()); });
   process->start(launcher, {FromPath(path)});
 }
 

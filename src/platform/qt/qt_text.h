@@ -21,9 +21,15 @@ std::string ToPlanText(const QString& text);
 // A message's text (UTF-8) -> QString.
 QString FromMessage(std::string_view utf8);
 
-// A path -> QString, without any re-encoding of its bytes.
+// A path -> QString and back, exactly: well-formed UTF-8 is its characters,
+// and each other byte b is the lone surrogate U+DC00 + b, which no
+// well-formed UTF-8 holds, so every path comes back byte for byte. The
+// QString is for holding a path (a row's data, a typed or chosen path),
+// never for showing one: a name is shown through shown_name.h. Qt's own
+// file calls take such a byte as U+FFFD.
 QString FromPath(const std::filesystem::path& path);
-// A QString a user typed or a dialog returned -> a path.
+// A QString a user typed, a dialog returned or FromPath made -> a path. A
+// surrogate that FromPath does not make becomes U+FFFD.
 std::filesystem::path ToPath(const QString& text);
 
 }  // namespace velk

@@ -30,7 +30,8 @@ CompileCommands::CompileCommands(const CompileControls& controls, PlanHost& host
 
 bool CompileCommands::CompilerPresent() {
   if (ToolPresent(host_.ProgramFolder(), kCompilerProgram)) return true;
-  ShowMessageBox(kCompilerMissingMessage, kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
+  ShowMessageBox(WithPathLookedFor(kCompilerMissingMessage, host_.ProgramFolder() / kCompilerProgram),
+                 kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
   return false;
 }
 
@@ -99,7 +100,8 @@ void CompileCommands::Compile(const std::string& planFile) {
 
 void CompileCommands::DecompileFlightplan() {
   if (!ToolPresent(host_.ProgramFolder(), kDecompilerProgram)) {
-    ShowMessageBox(kDecompilerMissingMessage, kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
+    ShowMessageBox(WithPathLookedFor(kDecompilerMissingMessage, host_.ProgramFolder() / kDecompilerProgram),
+                   kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return;
   }
   std::string path = ChooseFileToSave(host_, "Decompile - Choose Output File", kTextFileFilter, kFlightPlansName);

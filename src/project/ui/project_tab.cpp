@@ -18,6 +18,7 @@
 #include "platform/qt/cp1252_field.h"
 #include "platform/qt/qt_text.h"
 #include "platform/set_messages.h"
+#include "platform/shown_name.h"
 #include "project/console_tools.h"
 #include "project/project_build.h"
 #include "project/ui/file_choice.h"
@@ -27,12 +28,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A row shows its paths as they stand alone (Printable); its data keeps
+// them byte for byte: the plan's path is the row's key.
 constexpr int kKeyRole = Qt::UserRole;
+constexpr int kAircraftRole = Qt::UserRole + 1;
 constexpr int kDescriptionColumn = 0;
 constexpr int kPlanColumn = 1;
 constexpr int kAircraftColumn = 2;
 
 std::string RowKey(const QTreeWidgetItem* row) { return row->data(0, kKeyRole).toByteArray().toStdString(); }
+std::string RowAircraft(const QTreeWidgetItem* row) {
+  return row->data(0, kAircraftRole).toByteArray().toStdString();
+}
+
+QString ShownPath(const std::string& path) { return FromMessage(Printable(path)); }
 
 // The progress window of a merge or compile, inside the main window.
 class TabBuildProgress : public BuildProgress {
@@ -185,7 +194,8 @@ void ProjectTab::LoadProject(const std::string& requested) {
   if (!path.empty()) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(path), ec)) {
-      ShowMessageBox(kProjectNotFoundMessage, kMbOk | kMbIconCritical, kProgramTitle, host_.Window());
+      ShowMessageBox(WithPathLookedFor(kProjectNotFoundMessage, path), kMbOk | kMbIconCritical, kProgramTitle,
+                     host_.Window());
       return;
     }
   } else {
@@ -225,7 +235,7 @@ void ProjectTab::LoadProject(const std::string& requested) {
   host_.SelectTab("PROJECT");
   host_.SetStatusText(QString("Project loaded with %1 entries [%2].")
                           .arg(project_.Entries.size())
-                          .arg(FromPath(fs::path(projectPath_))));
+                          .arg(ShownPath(projectPath_)));
   UpdateRowSelection();
   emit RecentProject(projectPath_);
 }
@@ -255,9 +265,10 @@ QTreeWidgetItem* ProjectTab::SelectedRow() const {
 QTreeWidgetItem* ProjectTab::AddRow(const ProjectEntry& e) {
   auto* row = new QTreeWidgetItem;
   row->setText(kDescriptionColumn, FromPlanText(e.Description));
-  row->setText(kPlanColumn, FromPath(fs::path(e.PlanFile)));
-  row->setText(kAircraftColumn, FromPath(fs::path(e.AircraftFile)));
+  row->setText(kPlanColumn, ShownPath(e.PlanFile));
+  row->setText(kAircraftColumn, ShownPath(e.AircraftFile));
   row->setData(0, kKeyRole, QByteArray::fromStdString(e.PlanFile));
+  row->setData(0, kAircraftRole, QByteArray::fromStdString(e.AircraftFile));
   c_.lvProject->addTopLevelItem(row);
   return row;
 }
@@ -368,7 +379,7 @@ void ProjectTab::DeleteEntries() {
     ProjectEntry e;
     e.Description = ToPlanText(row->text(kDescriptionColumn));
     e.PlanFile = RowKey(row);
-    e.AircraftFile = ToPath(row->text(kAircraftColumn)).string();
+    e.AircraftFile = RowAircraft(row);
     if (const ProjectEntry* old = FindEntry(e.PlanFile)) {
       e.AircraftFile = old->AircraftFile;
       e.Flag = old->Flag;
@@ -381,18 +392,18 @@ void ProjectTab::DeleteEntries() {
 }
 
 void ProjectTab::ReplacePlanFile() {
-  const std::string shown = ToPath(c_.txtProjectFile->text()).string();
-  std::string path = ChooseFileToOpen(host_, "Project - Choose Flightplan", kTextFileFilter, shown);
-  if (path.empty() || path == shown) return;
+  const std::string current = selectedKey_;
+  std::string path = ChooseFileToOpen(host_, "Project - Choose Flightplan", kTextFileFilter, current);
+  if (path.empty() || path == current) return;
   if (FindRow(path)) {
     ShowMessageBox(kPlanAlreadyInProjectMessage, kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return;
   }
-  c_.txtProjectFile->setText(FromPath(fs::path(path)));
+  c_.txtProjectFile->setText(ShownPath(path));
   QTreeWidgetItem* row = FindRow(selectedKey_);
   if (!row || RowKey(row) == path) return;
   MarkModified();
-  row->setText(kPlanColumn, FromPath(fs::path(path)));
+  row->setText(kPlanColumn, ShownPath(path));
   row->setData(0, kKeyRole, QByteArray::fromStdString(path));
   if (ProjectEntry* e = FindEntry(selectedKey_)) e->PlanFile = path;
   selectedKey_ = path;
@@ -400,16 +411,17 @@ void ProjectTab::ReplacePlanFile() {
 }
 
 void ProjectTab::ReplaceAircraftFile() {
-  const std::string shown = ToPath(c_.txtProjectAC->text()).string();
-  std::string path = ChooseFileToOpen(host_, "Project - Choose Aircraft file", kTextFileFilter, shown);
-  if (path.empty() || path == shown) return;
-  c_.txtProjectAC->setText(FromPath(fs::path(path)));
   QTreeWidgetItem* row = FindRow(selectedKey_);
+  const std::string current = row ? RowAircraft(row) : std::string();
+  std::string path = ChooseFileToOpen(host_, "Project - Choose Aircraft file", kTextFileFilter, current);
+  if (path.empty() || path == current) return;
+  c_.txtProjectAC->setText(ShownPath(path));
   if (!row) return;
   ProjectEntry* e = FindEntry(selectedKey_);
   if (e && e->AircraftFile == path) return;
   MarkModified();
-  row->setText(kAircraftColumn, FromPath(fs::path(path)));
+  row->setText(kAircraftColumn, ShownPath(path));
+  row->setData(0, kAircraftRole, QByteArray::fromStdString(path));
   if (e) e->AircraftFile = path;
   Resort();
 }
@@ -447,7 +459,8 @@ bool ProjectTab::Build(bool mergeOnly, std::vector<std::string>* copiesNotMade) 
 
 void ProjectTab::Compile() {
   if (!ToolPresent(host_.ProgramFolder(), kCompilerProgram)) {
-    ShowMessageBox(kProjectCompilerMissingMessage, kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
+    ShowMessageBox(WithPathLookedFor(kProjectCompilerMissingMessage, host_.ProgramFolder() / kCompilerProgram),
+                   kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return;
   }
   BusyFrame busy(host_);

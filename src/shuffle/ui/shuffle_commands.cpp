@@ -8,6 +8,7 @@
 #include "data/program_state.h"
 #include "data/scenery_airports.h"
 #include "gui/frm_progress.h"
+#include "gui/scenery_progress.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/text_codec.h"
@@ -30,17 +31,6 @@ void Step(PlanHost& host, const QString& caption, std::optional<int> value = std
   QCoreApplication::processEvents();
 }
 
-// The scenery load as the main window runs it: its messages over the main
-// window, each facility file's name in the progress window, the cache in the
-// program folder.
-SceneryLoadContext SceneryContext(PlanHost& host) {
-  SceneryLoadContext context = DefaultSceneryContext();
-  context.programFolder = host.ProgramFolder();
-  context.owner = host.Window();
-  context.progress = [&host](const std::string& text) { Step(host, FromMessage(text)); };
-  return context;
-}
-
 void Tell(PlanHost& host, const std::string& text, int icon) {
   ShowMessageBox(text, kMbOk | icon, kProgramTitle, host.Window());
 }
@@ -54,7 +44,7 @@ void GenerateFromScenery(PlanHost& host, const char* fileName, const std::filesy
   std::optional<LongOperation> operation;
   operation.emplace(host, kGettingSceneryStep, 2, 1);
   std::vector<SceneryAirport> scenery;
-  LoadSceneryAirports(scenery, SceneryContext(host));
+  LoadSceneryAirports(scenery, WindowSceneryContext(host));
   if (scenery.empty()) {
     Tell(host, kNoSceneryMessage, kMbIconExclamation);
     return;
@@ -76,7 +66,7 @@ bool ShuffleTraffic(PlanHost& host, const ShuffleOptions& options, int& removedC
   assignedCount = 0;
   Step(host, kGettingSceneryStep);
   std::vector<SceneryAirport>& scenery = SceneryAirports();
-  LoadSceneryAirports(scenery, SceneryContext(host));
+  LoadSceneryAirports(scenery, WindowSceneryContext(host));
 
   ShuffleProgress progress;
   progress.Caption = [&host](const std::string& text) { Step(host, FromPlanText(text)); };

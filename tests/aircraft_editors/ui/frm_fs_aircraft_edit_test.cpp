@@ -23,16 +23,19 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "aircraft_editors/sample_sim_fixture.h"
 #include "aircraft_editors/ui/frm_text_edit.h"
 #include "data/program_state.h"
+#include "platform/file_dialog.h"
 #include "platform/file_ops.h"
 #include "platform/folder_list.h"
 #include "platform/input_box.h"
 #include "platform/profile_file.h"
 #include "platform/qt/cp1252_field.h"
 #include "platform/qt/modal_dialog.h"
+#include "platform/shown_name.h"
 #include "support/fake_plan_host.h"
 #include "support/typing.h"
 
@@ -141,6 +144,13 @@ TEST_F(FSAircraftEditWindowTest, ListsEveryTitledEntryWithItsColoursAndShowsTheF
   Select(w, "Рейсы ✈\\xE2\\x80\\xAE");
   w.CommitField(w.txtTitle);
   EXPECT_FALSE(w.cmdSave->isEnabled());
+  // Its tooltip shows its file so too; a double click opens the file itself.
+  EXPECT_EQ(w.lvAircrafts->toolTip().toStdString(), Printable((unlisted / "aircraft.cfg").native()));
+  std::string opened;
+  const DocumentOpener previous = SetDocumentOpener([&](const std::string& path, DocumentDone) { opened = path; });
+  emit w.lvAircrafts->itemDoubleClicked(w.lvAircrafts->currentItem(), 0);
+  SetDocumentOpener(previous);
+  EXPECT_EQ(opened, (unlisted / "aircraft.cfg").native());
 }
 
 TEST_F(FSAircraftEditWindowTest, ColumnClicksSortAndReverse) {

@@ -36,6 +36,14 @@ TEST(QtDocumentOpener, TheLaunchersExitCodeIsTheAnswer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << code;
     EXPECT_EQ(*answer, expected) << code;
   }
+  // The file reaches the launcher by its bytes, whatever they are.
+  test::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf %s \"$1\" > \"$0.argument\"\n");
+  const std::string file = "/nowhere/Pl\xE4ne \xE2\x80\xAE/aircraft.cfg";
+  std::optional<bool> answer;
+  OpenWithDesktop(file, [&](bool opened) { answer = opened; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+  EXPECT_TRUE(*answer);
+  EXPECT_EQ(test::ReadFile(bin / "xdg-open.argument"), file);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ class CompileCommandsTest : public ::testing::Test {
 
 TEST_F(CompileCommandsTest, CompileAChosenPlan) {
   mnuToolsCompile_.trigger();
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'orvane' not found. Please copy the file to the VELK program folder."});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'orvane' not found. Please copy the file to the VELK program folder.\n'" +
+                                                (tools_.ProgramFolder() / "orvane").string() + "'"});
   EXPECT_EQ(Icon(0), kMbOk | kMbIconExclamation);
   EXPECT_TRUE(dialogs_.Shown().empty());
 
@@ -129,13 +130,15 @@ TEST_F(CompileCommandsTest, MissingFilesBesideThePlan) {
   fs::remove(plans_ / "Airports.txt");
   dialogs_.Answer(Plan());
   mnuToolsCompile_.trigger();
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'AIRPORTS.TXT' not found. Please copy the file to the Flightplan folder."});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'AIRPORTS.TXT' not found. Please copy the file to the Flightplan folder.\n'" +
+                                                (plans_ / "Airports.txt").string() + "'"});
   EXPECT_EQ(Icon(0), kMbOk | kMbIconExclamation);
   fs::remove(plans_ / "Aircraft.txt");
   boxes_.Clear();
   dialogs_.Answer(Plan());
   mnuToolsCompile_.trigger();
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'AIRCRAFT.TXT' not found. Please copy the file to the Flightplan folder."});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'AIRCRAFT.TXT' not found. Please copy the file to the Flightplan folder.\n'" +
+                                                (plans_ / "Aircraft.txt").string() + "'"});
   EXPECT_TRUE(tools_.Runs().empty());
   // The main window is usable again.
   EXPECT_EQ(host_.busyDepth, 0);
@@ -195,7 +198,8 @@ TEST_F(CompileCommandsTest, ShowCompilerRunsItInAConsoleThatWaitsForEnter) {
 
 TEST_F(CompileCommandsTest, Decompile) {
   mnuToolsDecompile_.trigger();
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'ulvane' not found. Copy the file to the VELK program folder."});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'ulvane' not found. Copy the file to the VELK program folder.\n'" +
+                                                (tools_.ProgramFolder() / "ulvane").string() + "'"});
   EXPECT_EQ(Icon(0), kMbOk | kMbIconExclamation);
   EXPECT_TRUE(dialogs_.Shown().empty());
 

@@ -445,7 +445,8 @@ TEST_F(ProjectTabTest, MergeAndCompileButtons) {
   // Compile without the compiler in the program folder.
   boxes_.Clear();
   w_.cmdProjectCompile.click();
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'orvane' not found. Copy the file to the VELK program folder."});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"File 'orvane' not found. Copy the file to the VELK program folder.\n'" +
+                                                (tools_.ProgramFolder() / "orvane").string() + "'"});
   EXPECT_EQ(boxes_.Shown()[0].buttons, kMbOk | kMbIconExclamation);
 
   tools_.Install(kCompilerProgram, 0);
