@@ -53,6 +53,10 @@ constexpr const char* kShuffleLabel = "&Select Aircraft to use for the Flightpla
 constexpr const char* kNoInstalledAircraftMessage =
     "No FS2002 Aircraft found. Please check the Flight Simulator folder.";
 constexpr const char* kSaveFailedMessage = "Errors occured during saving Flightplan.";
+// After the save gave up on files another program kept changing: the plan
+// is not lost, and the user learns how to get it saved.
+constexpr const char* kKeptChangingMessage =
+    "The Flightplan was not saved; it is still in VELK. Close the other program, then save again.";
 // Saving a plan into another plan's folder would replace that plan's
 // aircraft list.
 constexpr const char* kReplaceAircraftFileQuestion =
@@ -408,8 +412,10 @@ bool frmMain::SaveFlightplan() {
   // Not to replace what another program wrote was the user's choice.
   if (!written && failure.step == SetFailure::Step::kDeclined) return false;
   if (!written) {
-    ShowMessageBox(unlisted.empty() ? WithSetFailure(kSaveFailedMessage, failure) : ListFailedMessage(unlisted),
-                   kMbOk | kMbIconExclamation, kProgramTitle, this);
+    std::string message = unlisted.empty() ? WithSetFailure(kSaveFailedMessage, failure) : ListFailedMessage(unlisted);
+    if (failure.step == SetFailure::Step::kChangedMeanwhile && failure.tries > 1 && failure.mixed.empty())
+      message += std::string("\n") + kKeptChangingMessage;
+    ShowMessageBox(message, kMbOk | kMbIconExclamation, kProgramTitle, this);
     return false;
   }
   Program().PlanModified = false;

@@ -101,9 +101,9 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "blocked"}));
   EXPECT_EQ(ReadFile(dir / "a.txt"), "old a");
 
-  // Putting a back fails as well: the failure says what is new and where
-  // the old a lies, and the next run puts it back. Nothing else of the run
-  // goes meanwhile, so that its files still tell which target is new.
+  // Putting a back fails as well: the failure says why, what is new and
+  // where the old a lies, and the next run puts it back. Nothing else of the
+  // run goes meanwhile, so that its files still tell which target is new.
   g_failPutBack = true;
   g_renamesOfA = 0;
   EXPECT_FALSE(ReplaceFilesInTurn({{dir / "a.txt", "new a"}, {dir / "c.txt", "c"}, {dir / "b.txt", "new b"}}, &failure));
@@ -112,10 +112,10 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   const std::vector<std::string> kept = RunFiles(dir.path(), true), made = RunFiles(dir.path());
   ASSERT_EQ(kept.size(), 2u);
   ASSERT_EQ(made.size(), 3u);
-  EXPECT_EQ(failure.mixed, "Could not put the earlier files back: a.txt is new, b.txt is old, c.txt is not there; the "
-                           "earlier files are kept as " + kept[0] + " for a.txt and " + kept[1] + " for b.txt; the "
-                           "new ones wait as " + made[1] + " for b.txt; the journal .velk.journal stays for the "
-                           "next run.");
+  EXPECT_EQ(failure.mixed, "Could not put the earlier files back (a.txt: Input/output error): a.txt is new, b.txt is "
+                           "old, c.txt is not there; the earlier files are kept as " + kept[0] + " for a.txt and " +
+                           kept[1] + " for b.txt; the new ones wait as " + made[1] + " for b.txt; the journal "
+                           ".velk.journal stays for the next run.");
   EXPECT_EQ(ReadFile(dir / "a.txt"), "new a");
   const SetRecovery r = RecoverSet(dir.path());
   EXPECT_EQ(r.lines, std::vector<std::string>{"Put back the earlier a.txt and b.txt, which an interrupted run of "
@@ -129,6 +129,18 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   const std::string longest(250, 'n');
   EXPECT_TRUE(ReplaceFilesInTurn({{dir / longest, "long"}, {dir / "a.txt", "a"}}));
   EXPECT_EQ(ReadFile(dir / longest), "long");
+}
+
+// After a.txt is renamed into place, the next look at b.txt fails, then
+// the next at a.txt; 1 once a.txt is renamed, 3 once both looks failed.
+int g_lookFailures = 0;
+bool FailLooksAfterTheFirstRename(std::string_view step, const fs::path& path) {
+  if (step == "rename" && path.filename() == "a.txt") g_lookFailures = 1;
+  if (step != "stat" || g_lookFailures == 0 || g_lookFailures > 2 ||
+      path.filename() != (g_lookFailures == 1 ? "b.txt" : "a.txt"))
+    return false;
+  ++g_lookFailures;
+  return true;
 }
 
 // A look at a target that fails (an I/O error), before its earlier file is
@@ -163,6 +175,25 @@ TEST(FileSet, ALookAtATargetThatFailsTurnsTheRunBack) {
     EXPECT_EQ(ReadFile(dir / "a.txt"), "old a") << at;
   }
   EXPECT_EQ(looks, 8u) << "three before keeping, three before the first rename, one before each later one";
+
+  // The look before b's rename fails, and so does the look that would put a
+  // back: the failure gives the system's reason for each, and the next run
+  // finishes the set, whose new files all wait whole.
+  fresh();
+  g_lookFailures = 0;
+  {
+    const test::ScopedFileStepHook hook(FailLooksAfterTheFirstRename);
+    EXPECT_FALSE(replace());
+  }
+  EXPECT_EQ(g_lookFailures, 3);
+  EXPECT_TRUE(SetFailureText(failure).starts_with("Could not replace '" + (dir / "b.txt").string() + "' (Input/output "
+                                                  "error).\nCould not put the earlier files back (a.txt: Input/output "
+                                                  "error): a.txt is new, "))
+      << SetFailureText(failure);
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "new a");
+  EXPECT_EQ(RecoverSet(dir.path()).lines, std::vector<std::string>{"Finished replacing a.txt, b.txt and c.txt, which an "
+                                                                   "interrupted run of velk had left half done."});
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
 // A replacement of a, b and c killed at `step`.
@@ -838,20 +869,27 @@ struct Meddling {
   std::function<void()> change;
   bool failPutBack = false;
   int looks = 0, renamesOfA = 0;
+  int failedWrites = 0;  // writes of a new file that fail, from the first
 };
 Meddling g_meddling;
 
 bool Meddle(std::string_view step, const fs::path& path) {
   Meddling& m = g_meddling;
   if (step == "stat" && path.filename() == m.name && m.when(++m.looks)) m.change();
+  if (step == "write" && path.filename().string().starts_with(".velk-set-") && m.failedWrites > 0) {
+    --m.failedWrites;
+    return true;
+  }
   return m.failPutBack && step == "rename" && path.filename() == "a.txt" && ++m.renamesOfA == 2;
 }
 
 // The tries of a save that asks before it replaces what another program
 // changed: a target it had not read is asked about only once it turned a
 // try back; a file said yes to is not asked about again while it stays so;
-// a try whose targets could not all be put back is the last; and three
-// tries are the most, each asking again about the file that keeps changing.
+// a try whose targets could not all be put back is the last, and so is one
+// that failed for any other reason than a change; and three tries are the
+// most, each asking again about the file that keeps changing, and the
+// failure then says so.
 TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   TempDir dir;
   test::ScopedFileStepHook hook(Meddle);
@@ -928,9 +966,34 @@ TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   WriteFile(dir / "a.txt", "their a");
   EXPECT_FALSE(save());
   EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}, {{dir / "a.txt", true}}}));
-  EXPECT_EQ(failure.step, SetFailure::Step::kChangedMeanwhile) << SetFailureText(failure);
+  EXPECT_EQ(SetFailureText(failure), "'" + (dir / "a.txt").string() + "' was changed by another program before it "
+                                     "could be replaced, at the last of three tries, each of which found a file "
+                                     "changed (you were asked three times whether to replace what it had changed): "
+                                     "no file was replaced.");
   EXPECT_EQ(ReadFile(dir / "a.txt"), theirs);
   EXPECT_EQ(ReadFile(dir / "b.txt"), "old b");
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
+
+  // The same with a.txt unchanged before the save: the first try asks
+  // nothing, and the words count the questions asked.
+  fresh({"a.txt", [](int look) { return look % 2 == 0; }, [&] {
+           theirs += "s";
+           WriteFile(dir / "a.txt", theirs);
+         }});
+  EXPECT_FALSE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}}));
+  EXPECT_NE(SetFailureText(failure).find(", at the last of three tries, each of which found a file changed (you were "
+                                         "asked twice whether"),
+            std::string::npos)
+      << SetFailureText(failure);
+
+  // A new file that cannot be written ends the save at its first try.
+  Meddling failing;
+  failing.failedWrites = 1;
+  fresh(failing);
+  EXPECT_FALSE(save());
+  EXPECT_EQ(failure.step, SetFailure::Step::kWrite) << SetFailureText(failure);
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "old a");
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 

@@ -767,8 +767,11 @@ TEST_F(HostileRuns, ATurnBackThatCannotPutATextBackSaysWhatItLeaves) {
             std::string::npos)
       << next.out;
   const std::string notice = Compile().out;
-  for (const std::string& n : names)
-    if (n.starts_with(".ulvane-set-")) EXPECT_NE(notice.find("/" + n + "'"), std::string::npos) << n << "\n" << notice;
+  for (const std::string& n : names) {
+    if (n.starts_with(".ulvane-set-")) {
+      EXPECT_NE(notice.find("/" + n + "'"), std::string::npos) << n << "\n" << notice;
+    }
+  }
   EXPECT_EQ(ReadFile(work() / "Airports.txt"), theirs);
   EXPECT_EQ(ReadFile(work() / "Aircraft.txt"), kAircraft + appended);
 }
