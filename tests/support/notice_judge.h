@@ -135,8 +135,10 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
 // deleted; the second renamed away); or its journal lost to zeros and the
 // folders then copied as a user copies them before doing anything (cp -a,
 // tar, cp -r: every file made anew, with new inode numbers and birth and
-// change times, in an order of the copy's own).
-enum class Scenarios { kDamaged, kCopied };
+// change times, in an order of the copy's own); or its journal as it is and
+// lost to zeros, without the user's changes (for a walk whose folders hold
+// an earlier run's files too).
+enum class Scenarios { kDamaged, kCopied, kZeroed };
 
 // Every state that `walk`'s writer leaves when it is killed at each of its
 // steps, and when the rename of the target `putBack` fails and the writer
