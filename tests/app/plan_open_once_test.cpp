@@ -209,9 +209,11 @@ TEST_F(PlanOpenOnceTest, AnEditMadeWhileTheQuestionIsOpenIsAskedAboutAgain) {
   }
 }
 
-// An editor that saves the plan again while each question is open: the
-// save gives up after its third try and says why, that the plan is not
-// saved but still in VELK, and how to save it; the editor's file stays.
+// An editor that saves the plan again while each question is open (and
+// Aircraft.txt too, the first time, so that the second question asks of one
+// file for the first time and of the other again): the save gives up after
+// its third try and says why, that the plan is not saved but still in
+// VELK, and how to save it; the editor's files stay.
 TEST_F(PlanOpenOnceTest, AnEditorSavingAtEveryQuestionEndsTheSaveAfterThreeTriesWithoutLosingThePlan) {
   Open();
   Append(main_);
@@ -220,6 +222,7 @@ TEST_F(PlanOpenOnceTest, AnEditorSavingAtEveryQuestionEndsTheSaveAfterThreeTries
     prompts.push_back(r.prompt);
     if (prompts.size() > 3) return static_cast<int>(kIdOk);
     ReplaceByRename(main_, *ReadFile(main_) + "; theirs\r\n");
+    if (prompts.size() == 1) Append(aircraft_);
     return static_cast<int>(kIdYes);
   });
   Plan().Flights[0].Registration = "N-MINE";
@@ -228,8 +231,11 @@ TEST_F(PlanOpenOnceTest, AnEditorSavingAtEveryQuestionEndsTheSaveAfterThreeTries
   SetMessageBoxHandler(scripted);
   const std::string again = "'" + main_.string() + "' was changed again by another program while VELK was saving "
                             "it. Replace it with the Flightplan as it is in VELK?";
+  const std::string both = "'" + aircraft_.string() + "' was changed by another program since VELK last read or "
+                           "saved it. '" + main_.string() + "' was changed again by another program while VELK was "
+                           "saving it. Replace them with the Flightplan as it is in VELK?";
   EXPECT_EQ(prompts, (std::vector<std::string>{
-                         Asked({main_}), again, again,
+                         Asked({main_}), both, again,
                          "Errors occured during saving Flightplan.\n\n'" + main_.string() + "' was replaced by "
                          "another program before it could be replaced, at the last of three tries, each of which "
                          "found a file changed (you were asked three times whether to replace what it had changed): "

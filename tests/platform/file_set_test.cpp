@@ -62,11 +62,13 @@ std::string NewFileOf(const fs::path& folder, size_t index) {
 
 const char* g_failRename = nullptr;  // a target whose rename fails
 bool g_failPutBack = false;          // and so does putting a kept file back
+fs::path g_removeA;                  // another program removes this a.txt as that rename fails
 int g_renamesOfA = 0;
 
 bool FailRenames(std::string_view step, const fs::path& path) {
   if (step != "rename") return false;
   const std::string name = path.filename().string();
+  if (name == g_failRename && !g_removeA.empty()) fs::remove(g_removeA);
   return name == g_failRename || (g_failPutBack && name == "a.txt" && ++g_renamesOfA == 2);
 }
 
@@ -122,6 +124,21 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
                                               "velk had left half replaced; c.txt is as before."});
   EXPECT_EQ(ReadFile(dir / "a.txt"), "old a");
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "blocked"}));
+
+  // Another program removes a as the rename of b fails: a is said to be
+  // replaced and removed since, not merely to be missing.
+  hook.Set(FailRenames);
+  g_removeA = dir / "a.txt";
+  EXPECT_FALSE(ReplaceFilesInTurn({{dir / "a.txt", "new a"}, {dir / "c.txt", "c"}, {dir / "b.txt", "new b"}}, &failure));
+  g_removeA.clear();
+  hook.Off();
+  EXPECT_TRUE(failure.mixed.starts_with("Could not put the earlier files back: a.txt was replaced, but another "
+                                        "program has removed it since; b.txt is old, c.txt is not there; "))
+      << SetFailureText(failure);
+  RecoverSet(dir.path());
+  for (const std::string& name : Names(dir.path()))
+    if (name.starts_with(".velk")) fs::remove(dir / name);
+  WriteFile(dir / "a.txt", "old a");
 
   ASSERT_TRUE(ReplaceFilesInTurn({{dir / "a.txt", "new a"}, {dir / "c.txt", "c"}}));
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "blocked", "c.txt"}));
@@ -748,6 +765,39 @@ TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeep
     EXPECT_EQ(Set(folder), kNew) << version;
     EXPECT_EQ(Names(folder), (std::set<std::string>{"a.txt", "b.txt", "c.txt"})) << version;
   }
+  // A journal of version 4 whose second record was lost does not say which
+  // target had an earlier file: one that is not there is said to be so,
+  // never to be removed, whether its run's files are cleared (killed while
+  // it kept the earlier files) or the journal is set aside (killed among
+  // its renames, the renamed target removed by the user).
+  for (const bool renamed : {false, true}) {
+    const fs::path folder = dir / (renamed ? "v4 renamed" : "v4 keeping");
+    KillWriting(folder, renamed ? "rename b.txt" : "link .velk-set-");
+    std::string why;
+    std::optional<set_journal::Journal> j = set_journal::ParseJournal(*ReadFile(folder / ".velk.journal"), "velk", why);
+    ASSERT_TRUE(j) << why;
+    set_journal::NameFiles(*j);
+    for (size_t i = 0; i < j->entries.size(); ++i) {
+      const std::string was = set_journal::TemporaryName("velk", j->run, i);
+      for (const std::string tail : {"", ".old"})
+        if (fs::exists(folder / (j->entries[i].temporary + tail)))
+          fs::rename(folder / (j->entries[i].temporary + tail), folder / (was + tail));
+      j->entries[i].earlier.reset();
+    }
+    j->version = 4;
+    WriteFile(folder / ".velk.journal", set_journal::StagedRecord(*j));
+    fs::remove(folder / (renamed ? "a.txt" : "b.txt"));
+    const std::vector<std::string> lines = RecoverSet(folder).lines;
+    ASSERT_EQ(lines.size(), 1u) << folder;
+    if (renamed)
+      EXPECT_TRUE(lines[0].starts_with("a.txt is not there after an interrupted run of velk had begun to replace "
+                                       "a.txt, b.txt and c.txt: nothing was changed; check "))
+          << lines[0];
+    else
+      EXPECT_EQ(lines[0], "Removed what an interrupted run of velk left; a.txt and c.txt are as before; b.txt is not "
+                          "there.");
+  }
+
   // Zeros from any byte of the first record on, and a disk that kept the
   // run's files: they stay, and so does everything else.
   const fs::path zeroed = dir / "zeroed";
@@ -763,6 +813,8 @@ TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeep
   EXPECT_TRUE(r.lines[0].starts_with("The journal .velk.journal of an interrupted run of velk names no file (its "
                                      "first record is cut short), but .velk-set-"))
       << r.lines[0];
+  // They are counted as its own, not as another run's.
+  EXPECT_EQ(r.lines[0].find("another run"), std::string::npos) << r.lines[0];
   EXPECT_EQ(Set(zeroed), kOld);
   EXPECT_EQ(RunFiles(zeroed).size(), 6u);
   const SetRecovery again = RecoverSet(zeroed);
