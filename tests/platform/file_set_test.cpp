@@ -149,11 +149,13 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
 }
 
 // After a.txt is renamed into place, the next look at b.txt fails, then
-// the next at a.txt; 1 once a.txt is renamed, 3 once both looks failed.
+// the next at a.txt (every later one too, with `g_lookFailsForGood`); 1
+// once a.txt is renamed, 3 once both looks failed.
 int g_lookFailures = 0;
+bool g_lookFailsForGood = false;
 bool FailLooksAfterTheFirstRename(std::string_view step, const fs::path& path) {
   if (step == "rename" && path.filename() == "a.txt") g_lookFailures = 1;
-  if (step != "stat" || g_lookFailures == 0 || g_lookFailures > 2 ||
+  if (step != "stat" || g_lookFailures == 0 || (g_lookFailures > 2 && !g_lookFailsForGood) ||
       path.filename() != (g_lookFailures == 1 ? "b.txt" : "a.txt"))
     return false;
   ++g_lookFailures;
@@ -211,6 +213,20 @@ TEST(FileSet, ALookAtATargetThatFailsTurnsTheRunBack) {
   EXPECT_EQ(RecoverSet(dir.path()).lines, std::vector<std::string>{"Finished replacing a.txt, b.txt and c.txt, which an "
                                                                    "interrupted run of velk had left half done."});
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+  // Every later look at a.txt fails as well: what it holds is not told,
+  // only why.
+  fresh();
+  g_lookFailures = 0;
+  g_lookFailsForGood = true;
+  {
+    const test::ScopedFileStepHook hook(FailLooksAfterTheFirstRename);
+    EXPECT_FALSE(replace());
+  }
+  g_lookFailsForGood = false;
+  EXPECT_TRUE(failure.mixed.starts_with("Could not put the earlier files back (a.txt: Input/output error): a.txt could "
+                                        "not be looked at (Input/output error), c.txt is old, b.txt is not there; "))
+      << failure.mixed;
 }
 
 // A replacement of a, b and c killed at `step`.
