@@ -754,6 +754,26 @@ TEST(FileSet, AKillThroughALinkThatClimbsIsFinishedWhereTheLinkLeads) {
   EXPECT_EQ(Names(set), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
+// What a run of the release of journal `version` would have left in
+// `folder` where this release's run left its journal and files: that
+// journal, to be written as the caller needs, and its files under the names
+// of that time. Nothing when the journal cannot be read.
+std::optional<set_journal::Journal> AsLeftByRelease(const fs::path& folder, int version) {
+  std::string why;
+  std::optional<set_journal::Journal> j = set_journal::ParseJournal(*ReadFile(folder / ".velk.journal"), "velk", why);
+  if (!j) return j;
+  set_journal::NameFiles(*j);
+  for (size_t i = 0; i < j->entries.size(); ++i) {
+    const std::string was = set_journal::TemporaryName("velk", j->run, i);
+    for (const std::string tail : {"", ".old"})
+      if (fs::exists(folder / (j->entries[i].temporary + tail)))
+        fs::rename(folder / (j->entries[i].temporary + tail), folder / (was + tail));
+    j->entries[i].earlier.reset();
+  }
+  j->version = version;
+  return j;
+}
+
 // Journals that a kill left in the format of an earlier version, or that
 // a disk gave back as zeros from some byte on.
 TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeepsTheRunsFiles) {
@@ -761,20 +781,8 @@ TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeep
   for (const int version : {2, 3, 4}) {
     const fs::path folder = dir / ("v" + std::to_string(version));
     KillWriting(folder, "rename c.txt");
-    std::string why;
-    std::optional<set_journal::Journal> j = set_journal::ParseJournal(*ReadFile(folder / ".velk.journal"), "velk", why);
-    ASSERT_TRUE(j) << why;
-    // What a run of that release left: its journal, and its files under
-    // the names of that time.
-    set_journal::NameFiles(*j);
-    for (size_t i = 0; i < j->entries.size(); ++i) {
-      const std::string was = set_journal::TemporaryName("velk", j->run, i);
-      for (const std::string tail : {"", ".old"})
-        if (fs::exists(folder / (j->entries[i].temporary + tail)))
-          fs::rename(folder / (j->entries[i].temporary + tail), folder / (was + tail));
-      j->entries[i].earlier.reset();
-    }
-    j->version = version;
+    const std::optional<set_journal::Journal> j = AsLeftByRelease(folder, version);
+    ASSERT_TRUE(j);
     WriteFile(folder / ".velk.journal", set_journal::StagedRecord(*j) + set_journal::CommittedRecord(*j));
     EXPECT_EQ(RecoverSet(folder).lines, std::vector<std::string>{"Finished replacing a.txt, b.txt and c.txt, which an "
                                                                  "interrupted run of velk had left half done."});
@@ -789,18 +797,8 @@ TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeep
   for (const bool renamed : {false, true}) {
     const fs::path folder = dir / (renamed ? "v4 renamed" : "v4 keeping");
     KillWriting(folder, renamed ? "rename b.txt" : "link .velk-set-");
-    std::string why;
-    std::optional<set_journal::Journal> j = set_journal::ParseJournal(*ReadFile(folder / ".velk.journal"), "velk", why);
-    ASSERT_TRUE(j) << why;
-    set_journal::NameFiles(*j);
-    for (size_t i = 0; i < j->entries.size(); ++i) {
-      const std::string was = set_journal::TemporaryName("velk", j->run, i);
-      for (const std::string tail : {"", ".old"})
-        if (fs::exists(folder / (j->entries[i].temporary + tail)))
-          fs::rename(folder / (j->entries[i].temporary + tail), folder / (was + tail));
-      j->entries[i].earlier.reset();
-    }
-    j->version = 4;
+    const std::optional<set_journal::Journal> j = AsLeftByRelease(folder, 4);
+    ASSERT_TRUE(j);
     WriteFile(folder / ".velk.journal", set_journal::StagedRecord(*j));
     fs::remove(folder / (renamed ? "a.txt" : "b.txt"));
     const std::vector<std::string> lines = RecoverSet(folder).lines;
