@@ -526,7 +526,6 @@ SetState StateOf(const Journal& j) {
     const Facts::File x = LookAtEntry(e);
     const EntryState c = Classify(e, x, j.records);
     const std::string name = ShownName(e.name);
-
     // A run's file beside the target: by its name, or where a link leads
     // elsewhere, by its full path.
     auto file = [&](const std::string& n) { return e.shownDir.empty() ? ShownName(n) : Quoted(e.Shown(n).native()); };
