@@ -53,15 +53,16 @@ constexpr const char* kShuffleLabel = "&Select Aircraft to use for the Flightpla
 constexpr const char* kNoInstalledAircraftMessage =
     "No FS2002 Aircraft found. Please check the Flight Simulator folder.";
 constexpr const char* kSaveFailedMessage = "Errors occured during saving Flightplan.";
-// After the save gave up on files another program kept changing: the plan
-// is not lost, and the user learns how to get it saved.
-constexpr const char* kKeptChangingMessage =
-    "The Flightplan was not saved; it is still in VELK. Close the other program, then save again.";
 // Saving a plan into another plan's folder would replace that plan's
 // aircraft list.
 constexpr const char* kReplaceAircraftFileQuestion =
     "The destination folder already contains an 'Aircraft.txt' of another Flightplan. "
     "Would you like to replace it?";
+
+// After the save gave up on files another program kept changing: the plan
+// is not lost, and the user learns how to get it saved.
+constexpr const char* kKeptChangingMessage =
+    "The Flightplan was not saved; it is still in VELK. Close the other program, then save again.";
 
 // Watches the main window's keys (Enter presses the tab's default button;
 // Delete and Insert act on the lists) and the mouse over the two trees.
