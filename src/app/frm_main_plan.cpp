@@ -60,6 +60,11 @@ constexpr const char* kReplaceAircraftFileQuestion =
     "The destination folder already contains an 'Aircraft.txt' of another Flightplan. "
     "Would you like to replace it?";
 
+// After the save gave up on files another program kept changing: the plan
+// is not lost, and the user learns how to get it saved.
+constexpr const char* kKeptChangingMessage =
+    "The Flightplan was not saved; it is still in VELK. Close the other program, then save again.";
+
 // Watches the main window's keys (Enter presses the tab's default button;
 // Delete and Insert act on the lists) and the mouse over the two trees.
 class PlanEventFilter : public QObject {
@@ -410,8 +415,10 @@ bool frmMain::SaveFlightplan() {
   // Not to replace what another program wrote was the user's choice.
   if (!written && failure.step == SetFailure::Step::kDeclined) return false;
   if (!written) {
-    ShowMessageBox(unlisted.empty() ? WithSetFailure(kSaveFailedMessage, failure) : ListFailedMessage(unlisted),
-                   kMbOk | kMbIconExclamation, kProgramTitle, this);
+    std::string message = unlisted.empty() ? WithSetFailure(kSaveFailedMessage, failure) : ListFailedMessage(unlisted);
+    if (failure.step == SetFailure::Step::kChangedMeanwhile && failure.tries > 1 && failure.mixed.empty())
+      message += std::string("\n") + kKeptChangingMessage;
+    ShowMessageBox(message, kMbOk | kMbIconExclamation, kProgramTitle, this);
     return false;
   }
   Program().PlanModified = false;

@@ -140,6 +140,19 @@ void Remember(std::vector<KnownFile>& files, KnownFile known) {
   files.push_back(std::move(known));
 }
 
+namespace {
+
+// "two", "three": how many tries.
+std::string CountWord(int n) {
+  static const char* const kWords[] = {"no", "one", "two", "three", "four"};
+  return n >= 0 && n < 5 ? kWords[n] : std::to_string(n);
+}
+
+// "once", "twice", "three times".
+std::string TimesWord(int n) { return n == 1 ? "once" : n == 2 ? "twice" : CountWord(n) + " times"; }
+
+}  // namespace
+
 std::string SetFailureText(const SetFailure& failure) {
   const std::string file = QuotedPath(failure.file);
   const std::string because = " (" + failure.reason + ").";
@@ -157,6 +170,17 @@ std::string SetFailureText(const SetFailure& failure) {
     case SetFailure::Step::kNoFolder: text = "Could not open the folder " + file + because; break;
     case SetFailure::Step::kRefused: text = file + " may not be replaced" + because; break;
     case SetFailure::Step::kChangedMeanwhile:
+      // After several tries the changes may have come while the caller's
+      // question was open as well as while the new files were written.
+      if (failure.tries > 1) {
+        text = file + " was " + failure.reason + " by another program before it could be replaced, at the last of " +
+               CountWord(failure.tries) + " tries, each of which found a file changed" +
+               (failure.asked > 0 ? " (you were asked " + TimesWord(failure.asked) +
+                                        " whether to replace what it had changed)"
+                                  : "") +
+               ": " + (failure.mixed.empty() ? "no file was replaced." : "it was not replaced.");
+        break;
+      }
       text = file + " was " + failure.reason + " by another program while the new files were written: " +
              (failure.mixed.empty() ? "no file was replaced." : "it was not replaced.");
       break;
@@ -674,6 +698,7 @@ std::optional<std::uint64_t> FingerprintOf(const Planned& p) {
 struct Retry {
   std::vector<fs::path> changed;
   std::vector<KnownFile> approved;
+  int asked = 0;  // how often the caller was asked
 };
 
 // One replacement of a set in the folder of a SetFolder, step by step; each
@@ -828,6 +853,7 @@ struct Replacing {
     }
     if (options.written)
       for (KnownFile& k : renewed) Remember(*options.written, std::move(k));
+    if (!changed.empty() && options.overwriteChanged) ++retry.asked;
     if (!changed.empty() && !(options.overwriteChanged && options.overwriteChanged(changed))) {
       failure = SetFailure{SetFailure::Step::kDeclined, changed.front().file, {}, {}};
       return false;
@@ -988,26 +1014,33 @@ struct Replacing {
       return false;
     }
     std::vector<size_t> stayed;  // the targets not put back, from the last
-    for (size_t i = k; i-- > 0;)
-      if (!run->PutBack(i)) stayed.push_back(i);
+    std::vector<std::string> why;  // the system's reason for each of them, where it gave one
+    for (size_t i = k; i-- > 0;) {
+      if (run->PutBack(i)) continue;
+      stayed.push_back(i);
+      // EAGAIN: what stands there is no longer the run's, which the line
+      // tells of its own.
+      why.push_back(errno != 0 && errno != EAGAIN ? std::strerror(errno) : std::string());
+    }
     bool back = stayed.empty();
     for (size_t i = entries().size(); back && i-- > k;) back = run->ClearKept(i);
     for (size_t i = entries().size(); back && i-- > k;) back = run->ClearNew(i);
     if (back && run->End()) return false;
     // What is left is the next run's to carry through.
     run->Keep();
-    if (!stayed.empty()) failure.mixed = NotPutBack(stayed, k);
+    if (!stayed.empty()) failure.mixed = NotPutBack(stayed, why, k);
     return false;
   }
 
   // What a turn-back that could not put every target back (`stayed`, from
-  // the last, below `k`, the target it turned back at) leaves, in one line:
+  // the last, below `k`, the target it turned back at, with the system's
+  // reason for each in `why` where it gave one) leaves, in one line: why,
   // which targets it had replaced and another program has put a file in or
   // removed since, which it had not replaced and another program changed,
   // which are new and which old; that the other program's files were left
   // as they are; and every file of the run that stays, the journal too.
   // Never that no file was replaced.
-  std::string NotPutBack(const std::vector<size_t>& stayed, size_t k) {
+  std::string NotPutBack(const std::vector<size_t>& stayed, const std::vector<std::string>& why, size_t k) {
     SetState now = StateOf(run->journal());
     std::vector<std::string> overtaken, removed, changed;
     for (size_t i = 0; i < entries().size(); ++i) {
@@ -1039,7 +1072,10 @@ struct Replacing {
     if (theirs > 0)
       clauses.push_back(theirs == 1 ? "the other program's file was left as it is"
                                     : "the other program's files were left as they are");
-    std::string text = "Could not put the earlier files back: ";
+    std::string reasons;
+    for (size_t s = stayed.size(); s-- > 0;)
+      if (!why[s].empty()) reasons += (reasons.empty() ? " (" : "; ") + ShownName(entries()[stayed[s]].name) + ": " + why[s];
+    std::string text = "Could not put the earlier files back" + (reasons.empty() ? "" : reasons + ")") + ": ";
     for (size_t c = 0; c < clauses.size(); ++c) text += (c == 0 ? "" : "; ") + clauses[c];
     return text + KeptClause(now) + "; the journal " + ShownName(JournalName(run->journal().mark)) +
            " stays for the next run.";
@@ -1094,7 +1130,12 @@ bool SetFolder::Replace(const FileSet& files, SetFailure& failure, const SetOpti
     }
     // A change that another program made meanwhile, once every target is as
     // it was, is asked about as one found at the start; without a question,
-    // the failure says what happened.
+    // the failure says what happened. Any other failure is no reason to try
+    // again.
+    if (failure.step == SetFailure::Step::kChangedMeanwhile) {
+      failure.tries = tries;
+      failure.asked = retry.asked;
+    }
     if (failure.step != SetFailure::Step::kChangedMeanwhile || !failure.mixed.empty() || !options.known ||
         !options.overwriteChanged || tries == kMaxTries)
       return false;

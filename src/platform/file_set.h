@@ -193,12 +193,18 @@ struct SetFailure {
   // that stays. The journal then stays, for the next run to carry through,
   // and the run does not start again.
   std::string mixed;
+  // For kChangedMeanwhile: how many tries the replacement made (more than
+  // one only where the caller asks about changed files, and each try found
+  // a change), and how many times the caller was asked in all.
+  int tries = 1;
+  int asked = 0;
 };
 
 // One line for the user on `failure`: that another run holds the folder,
-// that an earlier replacement there is not carried through, or which file
-// failed and the system's reason (then also `mixed`). Empty for kNone and
-// kDeclined.
+// that an earlier replacement there is not carried through, which file
+// failed and the system's reason (then also `mixed`), or, after several
+// tries, that each found a file changed and how often the caller asked.
+// Empty for kNone and kDeclined.
 std::string SetFailureText(const SetFailure& failure);
 
 // A file that another program changed since it was read or written, as the

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 
 #include "platform/file_set.h"
 #include "platform/text_file.h"
@@ -529,11 +530,15 @@ SetState StateOf(const Journal& j) {
     // elsewhere, by its full path.
     auto file = [&](const std::string& n) { return e.shownDir.empty() ? ShownName(n) : Quoted(e.Shown(n).native()); };
     s.targets.push_back(name);
-    (c.target == EntryState::Target::kNew      ? s.newer
-     : c.target == EntryState::Target::kOld    ? s.older
-     : c.target == EntryState::Target::kAbsent ? s.absent
-                                               : s.other)
-        .push_back(name);
+    // A look that failed tells nothing of what stands there, but why.
+    if (x.target.kind == Look::Kind::kError)
+      s.unlooked.push_back(name + " could not be looked at (" + std::strerror(x.target.error) + ")");
+    else
+      (c.target == EntryState::Target::kNew      ? s.newer
+       : c.target == EntryState::Target::kOld    ? s.older
+       : c.target == EntryState::Target::kAbsent ? s.absent
+                                                 : s.other)
+          .push_back(name);
     if (c.kept == EntryState::Slot::kRun || c.kept == EntryState::Slot::kOnlyCopy)
       s.kept.push_back(file(e.kept) + " for " + name);
     // A kept file changed in place through the target's name holds no
@@ -558,6 +563,7 @@ std::string NewOldClause(const SetState& s) {
   auto add = [&](const std::vector<std::string>& names, const std::string& clause) {
     if (!names.empty()) out += (out.empty() ? "" : ", ") + clause;
   };
+  for (const std::string& unlooked : s.unlooked) add({unlooked}, unlooked);
   add(s.newer, IsAre(s.newer, "new"));
   add(s.older, IsAre(s.older, "old"));
   add(s.absent, IsAre(s.absent, "not there"));

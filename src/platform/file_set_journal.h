@@ -271,6 +271,8 @@ struct SetState {
   // The targets holding the new file, the earlier one, nothing, and a file
   // that is neither.
   std::vector<std::string> targets, newer, older, absent, other, kept, waiting;
+  // "<target> could not be looked at (<the system's reason>)".
+  std::vector<std::string> unlooked;
   // "<kept file> is a second name of <target>": a kept file that changed
   // with its target, through its other name.
   std::vector<std::string> seconds;
@@ -280,7 +282,7 @@ SetState StateOf(const Journal& j);
 // "; the earlier files are kept as ...; the new ones wait as ...; ... is a
 // second name of ..."
 std::string KeptClause(const SetState& s);
-// "A is new, B and C are old"
+// "A could not be looked at (Input/output error), B is new, C and D are old"
 std::string NewOldClause(const SetState& s);
 
 // The open folders the links of a journal lead to, closed when it goes.

@@ -253,15 +253,42 @@ std::optional<WayPlan> Forward(const std::vector<Member>& set, const std::vector
   return plan;
 }
 
+// Where the names do not say whether a target had an earlier file (an
+// earlier release's), a kept file says that it had.
+void FillEarlier(std::vector<Member>& set) {
+  for (Member& m : set)
+    if (!m.earlier && m.kept.kind == Look::Kind::kFile && m.kept.st.st_dev == m.device) m.earlier = true;
+}
+
+// The run's files, told by their names alone, tell what each target holds
+// though the journal does not name their run. They may be an earlier run's,
+// whose journal the user deleted, and a later run, whose journal is the one
+// lost, may have replaced since every target it wrote: its files all gone,
+// nothing else shows it. Its rename leaves no target a second name of the
+// kept file, so that only such a second name proves what a target holds
+// where the run's order says that the run did not replace it. A program
+// that always writes the same set (`mark`'s fixed targets) replaces every
+// target of it: one second name then proves that no later run did.
+bool NoLaterRunReplaced(std::vector<Member> set, std::string_view mark) {
+  FillEarlier(set);
+  bool complete = false;
+  const std::vector<Judged> judged = Judge(set, false, false, complete, ::geteuid());
+  if (!FixedTargets(mark).empty() &&
+      std::any_of(judged.begin(), judged.end(), [](const Judged& j) { return j.keptIsTarget; }))
+    return true;
+  for (size_t i = 0; i < set.size(); ++i)
+    if (judged[i].lineage == Lineage::kEarlier && set[i].target.kind == Look::Kind::kFile &&
+        set[i].earlier != false && !judged[i].keptIsTarget)
+      return false;
+  return true;
+}
+
 // The notice: what the set is, what each target holds, and each way that
 // the folder proves, or, where none can be proved, how to keep every
 // version. `extra`: lines said first.
 std::string Notice(const SetPlace& at, std::string_view mark, const std::string& aside, std::vector<Member> set,
                    bool committed, bool identitiesUsable, const std::vector<std::string>& extra) {
-  // Where the names do not say whether a target had an earlier file (an
-  // earlier release's), a kept file says that it had.
-  for (Member& m : set)
-    if (!m.earlier && m.kept.kind == Look::Kind::kFile && m.kept.st.st_dev == m.device) m.earlier = true;
+  FillEarlier(set);
   bool complete = false;
   const std::vector<Judged> judged = Judge(set, committed, identitiesUsable, complete, ::geteuid());
   const size_t n = set.size();
@@ -549,7 +576,9 @@ std::optional<std::vector<Member>> MembersByNames(const SetPlace& at, const Arou
   return set;
 }
 
-std::string FromNames(const SetPlace& at, const std::string& aside, std::string_view mark) {
+// `journal`: the bytes of the journal, whose first record, cut short or
+// damaged, may still name its run.
+std::string FromNames(const SetPlace& at, const std::string& aside, std::string_view mark, std::string_view journal) {
   const std::string where = " in the folder " + Quoted(at.folder);
   const std::string cannot = "An interrupted run of " + std::string(mark) + " may have left files" + where +
                              " half replaced, and what to do could not be told: ";
@@ -572,14 +601,22 @@ std::string FromNames(const SetPlace& at, const std::string& aside, std::string_
            "; the set is whole. Now:" + Way("keep the files as they stand", {}, {ShownName(aside)});
   std::optional<std::vector<Member>> set;
   if (runs.size() == 1) set = MembersByNames(at, *around, mark, runs.begin()->second);
-  if (set) return Notice(at, mark, aside, *set, false, false, {});
-  // Which file each stands for cannot be told: every file is kept.
+  // A run's letters, whole between two of the journal's field ends, name
+  // it, whatever else of the record is lost: no other run has them.
+  const bool named = set && journal.find('\0' + runs.begin()->first + '\0') != std::string_view::npos;
+  if (set && (named || NoLaterRunReplaced(*set, mark))) return Notice(at, mark, aside, *set, false, false, {});
+  // Which file each stands for, or which run they are of, cannot be told:
+  // every file is kept.
   std::string text = "An interrupted run of " + std::string(mark) + " may have left files" + where +
-                     " half replaced, and which file of the set each of its files stands for cannot be told. Now:";
+                     (set ? " half replaced, and the files below may be an earlier run's: its journal does not say "
+                            "which run they are of, and a later run may have replaced files of the set since. Now:"
+                          : " half replaced, and which file of the set each of its files stands for cannot be told. "
+                            "Now:");
+  const std::vector<std::string> names = set ? TargetNames(at, mark) : std::vector<std::string>();
   std::vector<std::string> keep;
-  for (const auto& [run, group] : runs) {
+  for (const auto& [letters, group] : runs) {
     for (const RunFileAt* f : group) {
-      text += "\n" + HoldsLine(*f, at.folder, {}) + ".";
+      text += "\n" + HoldsLine(*f, at.folder, set ? TargetName(names, f->parsed, f->parsed.index, mark) : "") + ".";
       keep.push_back(f->shownDir.empty() ? ShownName(f->name) : Quoted(f->Shown()));
     }
   }
@@ -626,7 +663,7 @@ std::string AsideNotice(const SetPlace& at, const std::string& aside, std::strin
   std::string why;
   std::optional<Journal> journal = text ? ParseJournal(*text, mark, why) : std::nullopt;
   if (journal && journal->records != Journal::Records::kFirstCut) return FromJournal(at, aside, *journal);
-  return FromNames(at, aside, mark);
+  return FromNames(at, aside, mark, text.value_or(std::string()));
 }
 
 }  // namespace velk::set_journal

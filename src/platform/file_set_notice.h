@@ -12,7 +12,11 @@
 // back puts its targets back before it removes anything. The names: since
 // journal version 5 each of a run's files says which target it stands for,
 // how many targets the run had, which of them had an earlier file, and the
-// check sum of each target's name. Standard library and POSIX only.
+// check sum of each target's name. Where the journal does not name the run
+// of the files, they may be an earlier run's that a later run overtook: a
+// target the run did not replace is told then only by its second name
+// (NoLaterRunReplaced), else every version is kept. Standard library and
+// POSIX only.
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -309,9 +309,11 @@ std::string SetAsideLine(const Facts& f, const Decision& d, const std::string& n
   const std::string begun = by + " had begun to replace " + list;
   if (d.why == W::kReadOnly) return IsAre(names, "read-only") + " since " + begun + ": nothing was put back; " + check;
   // A target that is not there now is said to be so, never to be replaced
-  // or changed: removed, where it had an earlier file.
+  // or changed: removed, where it had an earlier file. One that had none is
+  // said to be made, not replaced.
   const bool both = j.records == Journal::Records::kBoth;
-  std::vector<std::string> touched, removed, gone;
+  const bool replaced = d.why == W::kReplaced;
+  std::vector<std::string> touched, made, removed, gone;
   for (const std::string& n : d.names) {
     const size_t i = static_cast<size_t>(
         std::find_if(j.entries.begin(), j.entries.end(), [&](const Entry& e) { return e.name == n; }) -
@@ -320,12 +322,15 @@ std::string SetAsideLine(const Facts& f, const Decision& d, const std::string& n
     const std::optional<bool> had = i >= j.entries.size() ? std::nullopt
                                     : both                ? std::optional<bool>(j.entries[i].oldId.has_value())
                                                           : j.entries[i].earlier;
-    (!absent || had == false ? touched : had ? removed : gone).push_back(ShownName(n));
+    std::vector<std::string>& said = absent ? (had == false ? touched : had ? removed : gone)
+                                     : replaced && had == false ? made
+                                                                : touched;
+    said.push_back(ShownName(n));
   }
-  const bool replaced = d.why == W::kReplaced;
   std::vector<std::string> what;
   if (!touched.empty())
     what.push_back(NameList(touched) + (!replaced ? " changed" : touched.size() == 1 ? " was replaced" : " were replaced"));
+  if (!made.empty()) what.push_back(NameList(made) + (made.size() == 1 ? " was made" : " were made"));
   if (!removed.empty()) what.push_back(NameList(removed) + (removed.size() == 1 ? " was removed" : " were removed"));
   if (!gone.empty()) what.push_back(IsAre(gone, "not there"));
   return NameList(what) + " after " + begun + (replaced ? ", though its journal does not say that it got so far" : "") +

@@ -6,10 +6,12 @@
 // the set and lose no version, and says only what is true of the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -103,6 +105,48 @@ SetWalk Ulvane(const fs::path& root, const std::string& name, bool flightPlans, 
   return walk;
 }
 
+// ulvane writing its three texts as Ulvane does, where an earlier run of
+// ulvane was killed at its second rename and the user deleted its journal:
+// Airports.txt holds that run's new file, whose earlier one that run keeps,
+// and its new Aircraft.txt and FlightPlans.txt (the bytes the writer
+// writes too) still wait beside their earlier files.
+SetWalk UlvaneAfterAnEarlierRun(const fs::path& root) {
+  SetWalk walk = Ulvane(root, "ulvane after an earlier run whose journal was deleted", true, false);
+  SetWalk::EarlierRun earlier;
+  FileSet files;
+  for (test::WalkTarget& t : walk.targets) {
+    earlier.targets.push_back(t);
+    if (earlier.targets.size() == 1) {
+      earlier.targets.back().after = "the earlier run's Airports.txt\r\n";
+      t.before = earlier.targets.back().after;
+    }
+    files.emplace_back(t.path, earlier.targets.back().after);
+  }
+  walk.earlier = earlier;
+  const fs::path work = root / "work";
+  auto stop = std::make_shared<int>(-1);  // the step of its second rename
+  walk.make = [base = walk.make, files, work, stop] {
+    base();
+    auto run = [&files] {
+      SetProgramMark("ulvane");
+      const bool written = ReplaceFilesInTurn(files);
+      SetProgramMark("velk");
+      return written;
+    };
+    if (*stop < 0) {
+      std::vector<std::string> steps;
+      test::RunStopped(-1, -1, run, &steps);
+      *stop = static_cast<int>(std::find(steps.begin(), steps.end(), "rename Aircraft.txt") - steps.begin());
+      fs::remove_all(work);
+      fs::create_directories(work);
+      base();
+    }
+    test::RunStopped(-1, *stop, run);
+    fs::remove(work / ".ulvane.journal");
+  };
+  return walk;
+}
+
 // The writers whose states are judged, each by a name that may stand in a
 // test's name.
 const std::vector<std::pair<std::string, std::function<SetWalk(const fs::path&)>>>& Writers() {
@@ -175,6 +219,22 @@ TEST_P(NoticeJudge, EveryWayOfANoticeAfterAKilledWriterLeavesTheSetWholeAndKeeps
 
 INSTANTIATE_TEST_SUITE_P(Writers, NoticeJudge, testing::ValuesIn(WriterNames()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// ulvane killed at its second rename, its journal deleted by the user,
+// then run again and killed at each of its steps, its journal as it is and
+// lost to zeros: the notice of the files it finds tells what they prove,
+// and where they may be the earlier run's, which a later one may have
+// overtaken, it says so and keeps every version.
+TEST(NoticeJudgeOfAnEarlierRun, ANoticeOfFilesThatMayBeAnEarlierRunsKeepsEveryVersion) {
+  test::PlanGuard guard;
+  test::WalkRoot root;
+  const SetWalk walk = UlvaneAfterAnEarlierRun(root / "earlier");
+  const test::NoticeJudgement j = test::JudgeNotices(walk, test::Scenarios::kZeroed);
+  SetProgramMark("velk");
+  std::printf("%s: %s\n", walk.name.c_str(), j.Counts().c_str());
+  EXPECT_TRUE(j.failures.empty()) << j.Summary();
+  EXPECT_GT(j.untold, 0u);
+}
 
 // A user who copies the folders after a power cut lost the journal (cp -a,
 // tar, cp -r, a backup put back) gives every file a new inode and new birth

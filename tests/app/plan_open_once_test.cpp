@@ -198,12 +198,52 @@ TEST_F(PlanOpenOnceTest, AnEditMadeWhileTheQuestionIsOpenIsAskedAboutAgain) {
         std::vector<std::string> expected = {Asked({main_}), again};
         if (last == kIdYes) expected.push_back(kSaved);
         EXPECT_EQ(prompts, expected) << what;
-        if (last == kIdNo) EXPECT_EQ(ReadFile(main_), second) << what;
-        else EXPECT_NE(ReadFile(main_)->find("N-MINE"), std::string::npos) << what;
+        if (last == kIdNo) {
+          EXPECT_EQ(ReadFile(main_), second) << what;
+        } else {
+          EXPECT_NE(ReadFile(main_)->find("N-MINE"), std::string::npos) << what;
+        }
         EXPECT_TRUE(fs::exists(main_.string() + ".velk.bak")) << what;
       }
     }
   }
+}
+
+// An editor that saves the plan again while each question is open (and
+// Aircraft.txt too, the first time, so that the second question asks of one
+// file for the first time and of the other again): the save gives up after
+// its third try and says why, that the plan is not saved but still in
+// VELK, and how to save it; the editor's files stay.
+TEST_F(PlanOpenOnceTest, AnEditorSavingAtEveryQuestionEndsTheSaveAfterThreeTriesWithoutLosingThePlan) {
+  Open();
+  Append(main_);
+  std::vector<std::string> prompts;
+  const MessageBoxHandler scripted = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+    prompts.push_back(r.prompt);
+    if (prompts.size() > 3) return static_cast<int>(kIdOk);
+    ReplaceByRename(main_, *ReadFile(main_) + "; theirs\r\n");
+    if (prompts.size() == 1) Append(aircraft_);
+    return static_cast<int>(kIdYes);
+  });
+  Plan().Flights[0].Registration = "N-MINE";
+  w_.MarkPlanModified();
+  w_.mnuFileSave->trigger();
+  SetMessageBoxHandler(scripted);
+  const std::string again = "'" + main_.string() + "' was changed again by another program while VELK was saving "
+                            "it. Replace it with the Flightplan as it is in VELK?";
+  const std::string both = "'" + aircraft_.string() + "' was changed by another program since VELK last read or "
+                           "saved it. '" + main_.string() + "' was changed again by another program while VELK was "
+                           "saving it. Replace them with the Flightplan as it is in VELK?";
+  EXPECT_EQ(prompts, (std::vector<std::string>{
+                         Asked({main_}), both, again,
+                         "Errors occured during saving Flightplan.\n\n'" + main_.string() + "' was replaced by "
+                         "another program before it could be replaced, at the last of three tries, each of which "
+                         "found a file changed (you were asked three times whether to replace what it had changed): "
+                         "no file was replaced.\nThe Flightplan was not saved; it is still in VELK. Close the other "
+                         "program, then save again."}));
+  EXPECT_EQ(ReadFile(main_)->find("N-MINE"), std::string::npos);
+  EXPECT_EQ(Plan().Flights[0].Registration, "N-MINE");
+  EXPECT_TRUE(Program().PlanModified);
 }
 
 // A file another program deleted after the open is asked about too.

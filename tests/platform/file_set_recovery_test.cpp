@@ -569,7 +569,9 @@ TEST(FileSetNotices, StrayRunFilesAndJournalsGiveNoWayThatMixesTheSet) {
 // each target as it stands now: one as before, one removed since, one that
 // had no file and holds one now, one that is a folder now. It names by its
 // full name each file of another run (whose journal was deleted by hand)
-// with what it holds, and those files stay.
+// with what it holds, and those files stay. A target that had no file and
+// holds the run's new one, which a journal that lost its second record does
+// not tell, is said to be made.
 TEST(FileSetLines, EachStandingSentenceIsTrueOfItsTargetAndOtherRunsFilesAreNamed) {
   TempDir dir;
   const fs::path f = dir / "set";
@@ -600,6 +602,19 @@ TEST(FileSetLines, EachStandingSentenceIsTrueOfItsTargetAndOtherRunsFilesAreName
   left.erase("c.txt");
   left.insert("b.txt");
   EXPECT_EQ(Names(f), left);
+
+  // A disk that lost the second record but kept the rename of a target that
+  // had no file: that target was made, not replaced.
+  const fs::path made = dir / "made";
+  WriteFile(made / "b.txt", "old b");
+  test::KillAtFileStep("rename b.txt", [&] { ReplaceFilesInTurn({{made / "a.txt", "new a"}, {made / "b.txt", "new b"}}); });
+  const std::string journal = *ReadFile(made / ".velk.journal");
+  WriteFile(made / ".velk.journal", journal.substr(0, journal.find("committed")));
+  const std::vector<std::string> lines = RecoverSet(made).lines;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("a.txt was made after an interrupted run of velk had begun to replace a.txt and "
+                                   "b.txt, though its journal does not say that it got so far: nothing was changed; "))
+      << lines[0];
 }
 
 }  // namespace

@@ -62,11 +62,13 @@ std::string NewFileOf(const fs::path& folder, size_t index) {
 
 const char* g_failRename = nullptr;  // a target whose rename fails
 bool g_failPutBack = false;          // and so does putting a kept file back
+fs::path g_removeA;                  // another program removes this a.txt as that rename fails
 int g_renamesOfA = 0;
 
 bool FailRenames(std::string_view step, const fs::path& path) {
   if (step != "rename") return false;
   const std::string name = path.filename().string();
+  if (name == g_failRename && !g_removeA.empty()) fs::remove(g_removeA);
   return name == g_failRename || (g_failPutBack && name == "a.txt" && ++g_renamesOfA == 2);
 }
 
@@ -101,9 +103,9 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "blocked"}));
   EXPECT_EQ(ReadFile(dir / "a.txt"), "old a");
 
-  // Putting a back fails as well: the failure says what is new and where
-  // the old a lies, and the next run puts it back. Nothing else of the run
-  // goes meanwhile, so that its files still tell which target is new.
+  // Putting a back fails as well: the failure says why, what is new and
+  // where the old a lies, and the next run puts it back. Nothing else of the
+  // run goes meanwhile, so that its files still tell which target is new.
   g_failPutBack = true;
   g_renamesOfA = 0;
   EXPECT_FALSE(ReplaceFilesInTurn({{dir / "a.txt", "new a"}, {dir / "c.txt", "c"}, {dir / "b.txt", "new b"}}, &failure));
@@ -112,10 +114,10 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   const std::vector<std::string> kept = RunFiles(dir.path(), true), made = RunFiles(dir.path());
   ASSERT_EQ(kept.size(), 2u);
   ASSERT_EQ(made.size(), 3u);
-  EXPECT_EQ(failure.mixed, "Could not put the earlier files back: a.txt is new, b.txt is old, c.txt is not there; the "
-                           "earlier files are kept as " + kept[0] + " for a.txt and " + kept[1] + " for b.txt; the "
-                           "new ones wait as " + made[1] + " for b.txt; the journal .velk.journal stays for the "
-                           "next run.");
+  EXPECT_EQ(failure.mixed, "Could not put the earlier files back (a.txt: Input/output error): a.txt is new, b.txt is "
+                           "old, c.txt is not there; the earlier files are kept as " + kept[0] + " for a.txt and " +
+                           kept[1] + " for b.txt; the new ones wait as " + made[1] + " for b.txt; the journal "
+                           ".velk.journal stays for the next run.");
   EXPECT_EQ(ReadFile(dir / "a.txt"), "new a");
   const SetRecovery r = RecoverSet(dir.path());
   EXPECT_EQ(r.lines, std::vector<std::string>{"Put back the earlier a.txt and b.txt, which an interrupted run of "
@@ -123,12 +125,41 @@ TEST(FileSet, AFailureLeavesTheSetAsItWasOrSaysWhatIsNew) {
   EXPECT_EQ(ReadFile(dir / "a.txt"), "old a");
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "blocked"}));
 
+  // Another program removes a as the rename of b fails: a is said to be
+  // replaced and removed since, not merely to be missing.
+  hook.Set(FailRenames);
+  g_removeA = dir / "a.txt";
+  EXPECT_FALSE(ReplaceFilesInTurn({{dir / "a.txt", "new a"}, {dir / "c.txt", "c"}, {dir / "b.txt", "new b"}}, &failure));
+  g_removeA.clear();
+  hook.Off();
+  EXPECT_TRUE(failure.mixed.starts_with("Could not put the earlier files back: a.txt was replaced, but another "
+                                        "program has removed it since; b.txt is old, c.txt is not there; "))
+      << SetFailureText(failure);
+  RecoverSet(dir.path());
+  for (const std::string& name : Names(dir.path()))
+    if (name.starts_with(".velk")) fs::remove(dir / name);
+  WriteFile(dir / "a.txt", "old a");
+
   ASSERT_TRUE(ReplaceFilesInTurn({{dir / "a.txt", "new a"}, {dir / "c.txt", "c"}}));
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "blocked", "c.txt"}));
   // A name that a file alone may have fits a set as well.
   const std::string longest(250, 'n');
   EXPECT_TRUE(ReplaceFilesInTurn({{dir / longest, "long"}, {dir / "a.txt", "a"}}));
   EXPECT_EQ(ReadFile(dir / longest), "long");
+}
+
+// After a.txt is renamed into place, the next look at b.txt fails, then
+// the next at a.txt (every later one too, with `g_lookFailsForGood`); 1
+// once a.txt is renamed, 3 once both looks failed.
+int g_lookFailures = 0;
+bool g_lookFailsForGood = false;
+bool FailLooksAfterTheFirstRename(std::string_view step, const fs::path& path) {
+  if (step == "rename" && path.filename() == "a.txt") g_lookFailures = 1;
+  if (step != "stat" || g_lookFailures == 0 || (g_lookFailures > 2 && !g_lookFailsForGood) ||
+      path.filename() != (g_lookFailures == 1 ? "b.txt" : "a.txt"))
+    return false;
+  ++g_lookFailures;
+  return true;
 }
 
 // A look at a target that fails (an I/O error), before its earlier file is
@@ -163,6 +194,39 @@ TEST(FileSet, ALookAtATargetThatFailsTurnsTheRunBack) {
     EXPECT_EQ(ReadFile(dir / "a.txt"), "old a") << at;
   }
   EXPECT_EQ(looks, 8u) << "three before keeping, three before the first rename, one before each later one";
+
+  // The look before b's rename fails, and so does the look that would put a
+  // back: the failure gives the system's reason for each, and the next run
+  // finishes the set, whose new files all wait whole.
+  fresh();
+  g_lookFailures = 0;
+  {
+    const test::ScopedFileStepHook hook(FailLooksAfterTheFirstRename);
+    EXPECT_FALSE(replace());
+  }
+  EXPECT_EQ(g_lookFailures, 3);
+  EXPECT_TRUE(SetFailureText(failure).starts_with("Could not replace '" + (dir / "b.txt").string() + "' (Input/output "
+                                                  "error).\nCould not put the earlier files back (a.txt: Input/output "
+                                                  "error): a.txt is new, "))
+      << SetFailureText(failure);
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "new a");
+  EXPECT_EQ(RecoverSet(dir.path()).lines, std::vector<std::string>{"Finished replacing a.txt, b.txt and c.txt, which an "
+                                                                   "interrupted run of velk had left half done."});
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+  // Every later look at a.txt fails as well: what it holds is not told,
+  // only why.
+  fresh();
+  g_lookFailures = 0;
+  g_lookFailsForGood = true;
+  {
+    const test::ScopedFileStepHook hook(FailLooksAfterTheFirstRename);
+    EXPECT_FALSE(replace());
+  }
+  g_lookFailsForGood = false;
+  EXPECT_TRUE(failure.mixed.starts_with("Could not put the earlier files back (a.txt: Input/output error): a.txt could "
+                                        "not be looked at (Input/output error), c.txt is old, b.txt is not there; "))
+      << failure.mixed;
 }
 
 // A replacement of a, b and c killed at `step`.
@@ -690,6 +754,26 @@ TEST(FileSet, AKillThroughALinkThatClimbsIsFinishedWhereTheLinkLeads) {
   EXPECT_EQ(Names(set), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
+// What a run of the release of journal `version` would have left in
+// `folder` where this release's run left its journal and files: that
+// journal, to be written as the caller needs, and its files under the names
+// of that time. Nothing when the journal cannot be read.
+std::optional<set_journal::Journal> AsLeftByRelease(const fs::path& folder, int version) {
+  std::string why;
+  std::optional<set_journal::Journal> j = set_journal::ParseJournal(*ReadFile(folder / ".velk.journal"), "velk", why);
+  if (!j) return j;
+  set_journal::NameFiles(*j);
+  for (size_t i = 0; i < j->entries.size(); ++i) {
+    const std::string was = set_journal::TemporaryName("velk", j->run, i);
+    for (const std::string tail : {"", ".old"})
+      if (fs::exists(folder / (j->entries[i].temporary + tail)))
+        fs::rename(folder / (j->entries[i].temporary + tail), folder / (was + tail));
+    j->entries[i].earlier.reset();
+  }
+  j->version = version;
+  return j;
+}
+
 // Journals that a kill left in the format of an earlier version, or that
 // a disk gave back as zeros from some byte on.
 TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeepsTheRunsFiles) {
@@ -697,26 +781,37 @@ TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeep
   for (const int version : {2, 3, 4}) {
     const fs::path folder = dir / ("v" + std::to_string(version));
     KillWriting(folder, "rename c.txt");
-    std::string why;
-    std::optional<set_journal::Journal> j = set_journal::ParseJournal(*ReadFile(folder / ".velk.journal"), "velk", why);
-    ASSERT_TRUE(j) << why;
-    // What a run of that release left: its journal, and its files under
-    // the names of that time.
-    set_journal::NameFiles(*j);
-    for (size_t i = 0; i < j->entries.size(); ++i) {
-      const std::string was = set_journal::TemporaryName("velk", j->run, i);
-      for (const std::string tail : {"", ".old"})
-        if (fs::exists(folder / (j->entries[i].temporary + tail)))
-          fs::rename(folder / (j->entries[i].temporary + tail), folder / (was + tail));
-      j->entries[i].earlier.reset();
-    }
-    j->version = version;
+    const std::optional<set_journal::Journal> j = AsLeftByRelease(folder, version);
+    ASSERT_TRUE(j);
     WriteFile(folder / ".velk.journal", set_journal::StagedRecord(*j) + set_journal::CommittedRecord(*j));
     EXPECT_EQ(RecoverSet(folder).lines, std::vector<std::string>{"Finished replacing a.txt, b.txt and c.txt, which an "
                                                                  "interrupted run of velk had left half done."});
     EXPECT_EQ(Set(folder), kNew) << version;
     EXPECT_EQ(Names(folder), (std::set<std::string>{"a.txt", "b.txt", "c.txt"})) << version;
   }
+  // A journal of version 4 whose second record was lost does not say which
+  // target had an earlier file: one that is not there is said to be so,
+  // never to be removed, whether its run's files are cleared (killed while
+  // it kept the earlier files) or the journal is set aside (killed among
+  // its renames, the renamed target removed by the user).
+  for (const bool renamed : {false, true}) {
+    const fs::path folder = dir / (renamed ? "v4 renamed" : "v4 keeping");
+    KillWriting(folder, renamed ? "rename b.txt" : "link .velk-set-");
+    const std::optional<set_journal::Journal> j = AsLeftByRelease(folder, 4);
+    ASSERT_TRUE(j);
+    WriteFile(folder / ".velk.journal", set_journal::StagedRecord(*j));
+    fs::remove(folder / (renamed ? "a.txt" : "b.txt"));
+    const std::vector<std::string> lines = RecoverSet(folder).lines;
+    ASSERT_EQ(lines.size(), 1u) << folder;
+    if (renamed)
+      EXPECT_TRUE(lines[0].starts_with("a.txt is not there after an interrupted run of velk had begun to replace "
+                                       "a.txt, b.txt and c.txt: nothing was changed; check "))
+          << lines[0];
+    else
+      EXPECT_EQ(lines[0], "Removed what an interrupted run of velk left; a.txt and c.txt are as before; b.txt is not "
+                          "there.");
+  }
+
   // Zeros from any byte of the first record on, and a disk that kept the
   // run's files: they stay, and so does everything else.
   const fs::path zeroed = dir / "zeroed";
@@ -732,6 +827,8 @@ TEST(FileSetJournals, EarlierVersionsAreCarriedThroughAndOneThatNamesNothingKeep
   EXPECT_TRUE(r.lines[0].starts_with("The journal .velk.journal of an interrupted run of velk names no file (its "
                                      "first record is cut short), but .velk-set-"))
       << r.lines[0];
+  // They are counted as its own, not as another run's.
+  EXPECT_EQ(r.lines[0].find("another run"), std::string::npos) << r.lines[0];
   EXPECT_EQ(Set(zeroed), kOld);
   EXPECT_EQ(RunFiles(zeroed).size(), 6u);
   const SetRecovery again = RecoverSet(zeroed);
@@ -838,20 +935,27 @@ struct Meddling {
   std::function<void()> change;
   bool failPutBack = false;
   int looks = 0, renamesOfA = 0;
+  int failedWrites = 0;  // writes of a new file that fail, from the first
 };
 Meddling g_meddling;
 
 bool Meddle(std::string_view step, const fs::path& path) {
   Meddling& m = g_meddling;
   if (step == "stat" && path.filename() == m.name && m.when(++m.looks)) m.change();
+  if (step == "write" && path.filename().string().starts_with(".velk-set-") && m.failedWrites > 0) {
+    --m.failedWrites;
+    return true;
+  }
   return m.failPutBack && step == "rename" && path.filename() == "a.txt" && ++m.renamesOfA == 2;
 }
 
 // The tries of a save that asks before it replaces what another program
 // changed: a target it had not read is asked about only once it turned a
 // try back; a file said yes to is not asked about again while it stays so;
-// a try whose targets could not all be put back is the last; and three
-// tries are the most, each asking again about the file that keeps changing.
+// a try whose targets could not all be put back is the last, and so is one
+// that failed for any other reason than a change; and three tries are the
+// most, each asking again about the file that keeps changing, and the
+// failure then says so.
 TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   TempDir dir;
   test::ScopedFileStepHook hook(Meddle);
@@ -928,9 +1032,34 @@ TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   WriteFile(dir / "a.txt", "their a");
   EXPECT_FALSE(save());
   EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}, {{dir / "a.txt", true}}}));
-  EXPECT_EQ(failure.step, SetFailure::Step::kChangedMeanwhile) << SetFailureText(failure);
+  EXPECT_EQ(SetFailureText(failure), "'" + (dir / "a.txt").string() + "' was changed by another program before it "
+                                     "could be replaced, at the last of three tries, each of which found a file "
+                                     "changed (you were asked three times whether to replace what it had changed): "
+                                     "no file was replaced.");
   EXPECT_EQ(ReadFile(dir / "a.txt"), theirs);
   EXPECT_EQ(ReadFile(dir / "b.txt"), "old b");
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
+
+  // The same with a.txt unchanged before the save: the first try asks
+  // nothing, and the words count the questions asked.
+  fresh({"a.txt", [](int look) { return look % 2 == 0; }, [&] {
+           theirs += "s";
+           WriteFile(dir / "a.txt", theirs);
+         }});
+  EXPECT_FALSE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}}));
+  EXPECT_NE(SetFailureText(failure).find(", at the last of three tries, each of which found a file changed (you were "
+                                         "asked twice whether"),
+            std::string::npos)
+      << SetFailureText(failure);
+
+  // A new file that cannot be written ends the save at its first try.
+  Meddling failing;
+  failing.failedWrites = 1;
+  fresh(failing);
+  EXPECT_FALSE(save());
+  EXPECT_EQ(failure.step, SetFailure::Step::kWrite) << SetFailureText(failure);
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "old a");
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 

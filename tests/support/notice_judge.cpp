@@ -78,13 +78,45 @@ std::set<std::string> Versions(const SetWalk& walk) {
   return BytesOf(walk, [](const std::string& name) { return !IsJournalName(name); });
 }
 
-// The names in the folders that a run gave its files.
+// The letters of the run whose file a name is, of any program; empty for
+// any other name.
+std::string RunOf(const std::string& name) {
+  for (std::string_view mark : kProgramMarks)
+    if (const std::optional<set_journal::RunFileName> r = set_journal::ParseRunFileName(name, mark)) return r->run;
+  return {};
+}
+
+// The file `name` is one of the earlier run's that lay in the folders
+// before the writer ran.
+bool OfEarlierRun(const SetWalk& walk, const std::string& name) {
+  return walk.earlier && !walk.earlier->run.empty() && RunOf(name) == walk.earlier->run;
+}
+
+// The names in the folders that the writer's run gave its files.
 std::string RunFilesLeft(const SetWalk& walk) {
   std::string left;
   for (const fs::path& folder : walk.folders)
     for (const std::string& name : Names(folder))
-      if (IsRunFile(name)) left += (left.empty() ? "" : " ") + WithoutRunLetters(name);
+      if (IsRunFile(name) && !OfEarlierRun(walk, name)) left += (left.empty() ? "" : " ") + WithoutRunLetters(name);
   return left;
+}
+
+// The walk whose versions a notice speaks of: where every file of a run in
+// the folders is the earlier run's, whose journal was deleted, that run's,
+// for the notice can only tell what its files say; else the writer's.
+SetWalk Reference(const SetWalk& walk) {
+  if (!walk.earlier) return walk;
+  bool earlier = false, other = false;
+  for (const fs::path& folder : walk.folders)
+    for (const std::string& name : Names(folder))
+      if (IsRunFile(name)) (OfEarlierRun(walk, name) ? earlier : other) = true;
+  if (!earlier || other) return walk;
+  SetWalk ref = walk;
+  for (size_t k = 0; k < ref.targets.size(); ++k) {
+    ref.targets[k].before = walk.earlier->targets[k].before;
+    ref.targets[k].after = walk.earlier->targets[k].after;
+  }
+  return ref;
 }
 
 bool AsideLies(const SetWalk& walk) {
@@ -192,41 +224,82 @@ struct Told {
   std::vector<bool> earlier;  // that the target had an earlier file
   bool files = false;         // which target each of the run's files stands for
   std::optional<set_journal::Journal> journal;  // the journal set aside, where it names the set
+  // The journal set aside names the one run whose files lie around: its
+  // first record is whole, or still holds the run's letters whole.
+  bool runNamed = false;
+  // Where it does not, the files may be an earlier run's, whose journal the
+  // user deleted, and a later run may have replaced every target it wrote
+  // since, leaving nothing of its own: a target that had an earlier file
+  // and holds a file is told then only where it is a second name of the
+  // run's kept file of it (a later rename leaves none) or the run's files
+  // show that the run replaced it (its kept file lies and no new file of it
+  // or of a target before it waits, or none waits at all and a kept file
+  // lies). The other targets are unsure, unless the program always writes
+  // the same set: a later run replaced all of it, so one second name tells
+  // that none did.
+  std::vector<bool> unsure;
 };
 
 Told Tell(const SetWalk& walk) {
   const size_t n = walk.targets.size();
-  Told told{std::vector<bool>(n), std::vector<bool>(n), false, std::nullopt};
+  Told told{std::vector<bool>(n), std::vector<bool>(n), false, std::nullopt, false, std::vector<bool>(n)};
   std::optional<set_journal::Journal>& journal = told.journal;
   std::vector<std::string_view> fixed;
+  std::string bytes;  // of the journal set aside
   const fs::path& folder = walk.folders.front();
   for (const std::string& name : Names(folder)) {
     for (std::string_view mark : kProgramMarks) {
       if (!IsAside(name) || !name.starts_with(set_journal::JournalName(mark))) continue;
       std::string why;
       const std::optional<std::string> text = ReadFile(folder / name);
+      bytes = text.value_or("");
       journal = text ? set_journal::ParseJournal(*text, mark, why) : std::nullopt;
       if (journal && (journal->records == set_journal::Journal::Records::kFirstCut || journal->entries.size() != n))
         journal.reset();
       fixed = set_journal::FixedTargets(mark);
     }
   }
+  std::set<std::string> runs;
+  std::vector<bool> kept(n), waiting(n), second(n);
   for (const fs::path& f : walk.folders) {
     for (const std::string& name : Names(f)) {
       for (std::string_view mark : kProgramMarks) {
         const std::optional<set_journal::RunFileName> r = set_journal::ParseRunFileName(name, mark);
-        if (!r || r->flags.size() != n) continue;
+        if (!r) continue;
+        runs.insert(r->run);
+        if (r->index < n && (r->flags.empty() || r->flags.size() == n)) {
+          (r->kept ? kept : waiting)[r->index] = true;
+          struct stat a {}, b {};
+          second[r->index] = second[r->index] || (r->kept && ::lstat((f / name).c_str(), &a) == 0 &&
+                                                   ::stat(walk.targets[r->index].path.c_str(), &b) == 0 &&
+                                                   a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+        }
+        if (r->flags.size() != n) continue;
         told.files = true;
         for (size_t k = 0; k < n; ++k) told.earlier[k] = told.earlier[k] || r->flags[k] == 'e';
       }
     }
   }
   told.files = told.files || journal || !fixed.empty();
+  // Files of more than one run tell no target by their names alone.
+  if (runs.size() > 1 && !journal) told.files = false;
   for (size_t k = 0; k < n; ++k) {
     const fs::path& path = walk.targets[k].path;
     told.name[k] = Exists(path) || journal ||
                    std::find(fixed.begin(), fixed.end(), path.filename().native()) != fixed.end();
     if (journal) told.earlier[k] = told.earlier[k] || journal->entries[k].earlier == true || journal->entries[k].oldId;
+  }
+  told.runNamed = journal || (runs.size() == 1 && bytes.find('\0' + *runs.begin() + '\0') != std::string::npos);
+  const bool anyKept = std::find(kept.begin(), kept.end(), true) != kept.end();
+  const bool anyWaiting = std::find(waiting.begin(), waiting.end(), true) != waiting.end();
+  bool waitsUpTo = false;
+  const bool noLater = !fixed.empty() && std::find(second.begin(), second.end(), true) != second.end();
+  for (size_t k = 0; k < n && !noLater; ++k) {
+    waitsUpTo = waitsUpTo || waiting[k];
+    const bool replaced = !waitsUpTo && (kept[k] || (!anyWaiting && anyKept));
+    std::error_code ec;
+    told.unsure[k] = !told.runNamed && runs.size() == 1 && fs::is_regular_file(walk.targets[k].path, ec) &&
+                     (told.earlier[k] || kept[k]) && !second[k] && !replaced;
   }
   return told;
 }
@@ -392,25 +465,41 @@ std::optional<bool> RunFileClaim(const Subject& s, const std::string& words,
 }
 
 // What a line of a run's file that stands for no target says of it, and
-// whether that is true. Nothing where the judge does not know the words.
+// whether that is true. It may name the target whose file it is, as the
+// file's name tells ("holds a new Aircraft.txt of 120 bytes"), or not ("a
+// new file"); the file must hold a version of that target (of any, where
+// it names none): of the writer's run or of the earlier one. Nothing where
+// the judge does not know the words.
 std::optional<bool> OtherFileClaim(const SetWalk& walk, const std::string& line,
                                    const std::optional<UserChange>& change) {
   const size_t end = QuoteEnd(line, 0);
   const std::optional<std::string> path = end == std::string::npos ? std::nullopt : Unquoted(line.substr(0, end));
   if (!path || !fs::path(*path).is_absolute()) return std::nullopt;
   const std::string rest = line.substr(end);
+  std::vector<WalkTarget> versions = walk.targets;
+  if (walk.earlier) versions.insert(versions.end(), walk.earlier->targets.begin(), walk.earlier->targets.end());
   for (const bool kept : {true, false}) {
-    const std::string lead = kept ? " holds an earlier file of " : " holds a new file of ";
+    const std::string lead = kept ? " holds an earlier " : " holds a new ";
     if (!rest.starts_with(lead) || !rest.ends_with(" bytes.")) continue;
-    const std::string number = rest.substr(lead.size(), rest.size() - lead.size() - 7);
+    // The subject: "file", or the longest target's name that stands there.
+    std::vector<std::string> subjects = {"file"};
+    for (const WalkTarget& t : walk.targets) subjects.push_back(set_journal::ShownName(t.path.filename().native()));
+    std::string subject;
+    for (const std::string& s : subjects)
+      if (rest.compare(lead.size(), s.size() + 4, s + " of ") == 0 && s.size() > subject.size()) subject = s;
+    if (subject.empty()) return std::nullopt;
+    const size_t from = lead.size() + subject.size() + 4;
+    const std::string number = rest.substr(from, rest.size() - from - 7);
     size_t size = 0;
     if (std::from_chars(number.data(), number.data() + number.size(), size).ptr != number.data() + number.size())
       return std::nullopt;
     const std::optional<std::string> bytes = ReadFile(*path);
     // A new file may be cut short where the run was killed writing it.
     bool version = false;
-    for (const WalkTarget& t : walk.targets)
+    for (const WalkTarget& t : versions) {
+      if (subject != "file" && set_journal::ShownName(t.path.filename().native()) != subject) continue;
       version = version || (kept ? bytes == t.before : bytes && t.after.starts_with(*bytes));
+    }
     if (change && !change->gone && bytes == change->bytes) version = true;
     return IsRunFileAt(*path) && bytes && bytes->size() == size && version;
   }
@@ -483,6 +572,11 @@ void JudgeWords(const SetWalk& walk, const std::optional<UserChange>& change, co
              (tail == " half replaced, and which file of the set each of its files stands for cannot be told. Now:" ||
               tail.starts_with(" half replaced, and what to do could not be told: "))) {
     perTarget = false;
+  } else if (said == " may have left files" &&
+             tail == " half replaced, and the files below may be an earlier run's: its journal does not say which "
+                     "run they are of, and a later run may have replaced files of the set since. Now:") {
+    perTarget = false;
+    if (told.runNamed) untrue("its journal does not say which run they are of", head);
   } else {
     fail("a headline the judge cannot read", head);
   }
@@ -563,6 +657,75 @@ void JudgeWords(const SetWalk& walk, const std::optional<UserChange>& change, co
     for (const std::string& name : Names(folder))
       if (noneLeft && IsRunFileAt(folder / name))
         untrue("left none of its files", head + "\n      " + name + " is left");
+}
+
+// What the recovery's lines say of the writer's targets, each claim
+// against the folders: the line of a journal set aside ("A was replaced, B
+// was removed after an interrupted run of velk had begun to replace ...")
+// and the line of a run cleared away ("Removed what an interrupted run of
+// velk left; A is as before; B is not there: it was removed since the
+// run"). Replaced: the target had an earlier file and a file stands there;
+// made: it had none and one stands there; removed: it had one and none
+// stands there; not there: none stands there; put there since: it had none
+// and one stands there.
+void JudgeLines(const SetWalk& walk, const std::vector<std::string>& lines,
+                const std::function<void(const std::string& kind, const std::string& what)>& fail) {
+  struct Verb {
+    std::vector<const char*> words;
+    std::optional<bool> had, there;
+  };
+  const Verb verbs[] = {{{" was replaced", " were replaced"}, true, true},
+                        {{" was made", " were made"}, false, true},
+                        {{" was removed", " were removed"}, true, false},
+                        {{" is not there: it was removed since the run", " are not there: they were removed since the run"},
+                         true, false},
+                        {{" holds a file that was put there since the run", " hold files that were put there since the run"},
+                         false, true},
+                        {{" is not there", " are not there"}, std::nullopt, false},
+                        {{" changed", " is as before", " are as before", " is not a regular file now",
+                          " are not regular files now"},
+                         std::nullopt, std::nullopt}};
+  for (const std::string& line : lines) {
+    std::string claims;
+    const size_t after = line.find(" after an interrupted run of ");
+    const size_t left = line.find(" left; ");
+    if (after != std::string::npos && line.find(" had begun to replace ", after) != std::string::npos)
+      claims = line.substr(0, after);
+    else if (line.starts_with("Removed what an interrupted run of ") && left != std::string::npos)
+      claims = line.substr(left + 7);
+    else
+      continue;
+    // What follows the claims: the files of other runs, or the line's end.
+    for (const char* end : {". Files of ", ". A file of "})
+      if (const size_t at = claims.find(end); at != std::string::npos) claims.resize(at);
+    if (claims.ends_with(".")) claims.pop_back();
+    std::vector<std::string> names;
+    for (const std::string& part : SplitOutsideQuotes(claims, {", ", " and ", "; "})) {
+      const Verb* said = nullptr;
+      std::string name = part;
+      for (const Verb& v : verbs) {
+        for (const char* w : v.words) {
+          if (said || !part.ends_with(w)) continue;
+          said = &v;
+          name = part.substr(0, part.size() - std::string(w).size());
+        }
+      }
+      names.push_back(name);
+      if (!said) continue;
+      for (const std::string& n : names) {
+        const auto t = std::find_if(walk.targets.begin(), walk.targets.end(), [&](const WalkTarget& t) {
+          return set_journal::ShownName(t.path.filename().native()) == n;
+        });
+        if (t == walk.targets.end()) {
+          fail("a line of the recovery that names no target", line);
+          continue;
+        }
+        if ((said->had && *said->had != t->before.has_value()) || (said->there && *said->there != Reached(t->path)))
+          fail("claim untrue in a line of the recovery: \"" + std::string(said->words.front()) + "\"", line);
+      }
+      names.clear();
+    }
+  }
 }
 
 std::string ShortWay(const std::string& way) {
@@ -806,7 +969,7 @@ std::vector<std::string> WaysToBeHad(const SetWalk& walk, const std::optional<Us
   std::vector<Held> h = HeldBy(walk, change);
   std::replace(h.begin(), h.end(), Held::kEither, Held::kEarlier);
   const std::set<std::string> runBytes = BytesOf(walk, IsRunFile);
-  if (!told.files) return {};
+  if (!told.files || std::find(told.unsure.begin(), told.unsure.end(), true) != told.unsure.end()) return {};
   bool keptFile = false, replaced = false;
   for (const fs::path& f : walk.folders)
     for (const std::string& name : Names(f)) keptFile = keptFile || (IsRunFile(name) && name.ends_with(".old"));
@@ -855,6 +1018,7 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
   auto fail = [&](const std::string& kind, const std::string& what, const std::string& notice) {
     j.failures.push_back({kind, where, what + (what.empty() ? "" : "\n      ") + report, notice});
   };
+  JudgeLines(walk, r.lines, [&](const std::string& kind, const std::string& what) { fail(kind, what, ""); });
   if (r.Readable() && !AsideLies(walk)) {
     const std::vector<Held> h = HeldBy(walk, change);
     if (!Whole(h)) fail("read as it stands, but not whole", "", "");
@@ -876,10 +1040,12 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
          notice, notice);
     return j;
   }
-  const Told told = Tell(walk);
-  JudgeWords(walk, change, shown, told, notice,
+  // What the notice says is of the run whose files it reads.
+  const SetWalk ref = Reference(walk);
+  const Told tell = Tell(ref);
+  JudgeWords(ref, change, shown, tell, notice,
              [&](const std::string& kind, const std::string& what) { fail(kind, what, notice); });
-  for (const std::string& way : WaysToBeHad(walk, change, told))
+  for (const std::string& way : WaysToBeHad(ref, change, tell))
     if (notice.find("\n" + way) == std::string::npos)
       fail(ShortWay(way) + " is there to be had, but not offered", "", notice);
   // Each way, followed.
@@ -896,7 +1062,7 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
       fail(name + ": a sentence the follower cannot parse", f.unreadable, notice);
       continue;
     }
-    const SetWalk copy = InCopy(walk, f.root);
+    const SetWalk copy = InCopy(ref, f.root);
     std::string steps;
     for (const FollowedWay::Step& s : f.steps)
       steps += "\n        " + s.words + (s.possible ? "" : " - not possible: " + s.why);
@@ -909,7 +1075,7 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
         lost += "\n        " + std::to_string(v.size()) + " bytes \"" + set_journal::Printable(v.substr(0, 40)) + "\"";
     if (!lost.empty()) fail(name + ": a version is lost", "lost:" + lost + "\n      " + followed, notice);
     if (!ChangeKept(copy, walk.root, change, now)) fail(name + ": the user's change is lost", followed, notice);
-    const bool whole = Whole(HeldBy(copy, change, &told.earlier));
+    const bool whole = Whole(HeldBy(copy, change, &tell.earlier));
     if (!untold && whole) ++j.whole;
     if (!untold && !whole) fail(name + ": the set is not whole after it", followed, notice);
     const SetRecovery next = RecoverSet(f.folder);
@@ -917,8 +1083,11 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
       fail(name + ": the next run does not read the set without a word",
            followed + "\n      the next run: " + next.Text() + next.Refusal(), notice);
   }
-  // Only a target deleted or renamed away can take every way's proof.
-  if (!offered && !(change && change->gone))
+  // Only a target deleted or renamed away can take every way's proof, or
+  // files that cannot tell what the targets hold: those of more than one
+  // run, or of one that may have been overtaken.
+  const bool told = std::find(tell.unsure.begin(), tell.unsure.end(), true) == tell.unsure.end() && tell.files;
+  if (!offered && told && !(change && change->gone))
     fail(notice.find("\n" + std::string(kUntoldWay)) != std::string::npos ? "no way offered but \"cannot be told\""
                                                                           : "no way offered",
          "", notice);
@@ -1070,9 +1239,12 @@ std::string Key(const SetWalk& walk) {
         inodes[{st.st_dev, st.st_ino}] += " " + WithoutRunLetters(name);
     }
   }
-  std::string key = Describe(walk);
+  // In the order of the names, whatever the inodes' numbers.
+  std::set<std::string> shared;
   for (const auto& [inode, names] : inodes)
-    if (names.find(' ', 1) != std::string::npos) key += " |" + names;
+    if (names.find(' ', 1) != std::string::npos) shared.insert(names);
+  std::string key = Describe(walk);
+  for (const std::string& names : shared) key += " |" + names;
   return key;
 }
 
@@ -1117,11 +1289,20 @@ NoticeJudgement JudgeNotices(const SetWalk& walk, Scenarios scenarios, size_t pu
                        "failed at " + stepName(steps, static_cast<size_t>(f)) + ", then " +
                            (k < undo.size() ? "killed at " + stepName(undo, k) : "not stopped")});
   }
+  // The walk as judged: with the letters of the earlier run, whose files
+  // lie in the folders before the writer runs.
+  SetWalk judged = walk;
   std::set<std::string> seen;
   for (const Stop& stop : stops) {
     ++all.stops;
     auto make = [&] {
       Fresh(walk);
+      if (judged.earlier) {
+        judged.earlier->run.clear();
+        for (const fs::path& folder : walk.folders)
+          for (const std::string& name : Names(folder))
+            if (!RunOf(name).empty()) judged.earlier->run = RunOf(name);
+      }
       RunStopped(stop.failAt, stop.killAt, walk.write);
     };
     make();
@@ -1139,19 +1320,22 @@ NoticeJudgement JudgeNotices(const SetWalk& walk, Scenarios scenarios, size_t pu
       }
       continue;
     }
-    const size_t damages = journal ? JournalDamages(*ReadFile(*journal)).size() : 0;
+    // Zeroed alone: the first of the damages.
+    size_t damages = journal ? JournalDamages(*ReadFile(*journal)).size() : 0;
+    if (scenarios == Scenarios::kZeroed) damages = std::min<size_t>(damages, 1);
     std::vector<bool> there;
     for (const WalkTarget& t : walk.targets) there.push_back(ReadFile(t.path).has_value());
     bool first = true;
     for (size_t d = 0; d <= damages; ++d) {
       for (const Change c : kChanges) {
-        if (c != Change::kNone && !there[TargetOf(walk, c)]) continue;
+        if (c != Change::kNone && (!there[TargetOf(walk, c)] || scenarios == Scenarios::kZeroed)) continue;
         if (!first) make();
         first = false;
         std::string damage = "undamaged";
         if (d > 0) {
           const std::optional<fs::path> now = JournalOf(walk);
-          const std::vector<JournalDamage> list = now ? JournalDamages(*ReadFile(*now)) : std::vector<JournalDamage>{};
+          std::vector<JournalDamage> list = now ? JournalDamages(*ReadFile(*now)) : std::vector<JournalDamage>{};
+          if (scenarios == Scenarios::kZeroed) list.resize(std::min<size_t>(list.size(), 1));
           if (list.size() != damages) {
             all.failures.push_back({"the journal differs from one run to the next", walk.name + ", " + stop.name,
                                     Describe(walk), ""});
@@ -1161,8 +1345,8 @@ NoticeJudgement JudgeNotices(const SetWalk& walk, Scenarios scenarios, size_t pu
           Overwrite(*now, list[d - 1].bytes);
         }
         const std::optional<UserChange> change = Make(walk, c);
-        all.Add(JudgeState(walk, change, walk.name + ", " + stop.name + ", journal " + damage + ", " +
-                                             (change ? change->what : "no change by the user")));
+        all.Add(JudgeState(judged, change, walk.name + ", " + stop.name + ", journal " + damage + ", " +
+                                               (change ? change->what : "no change by the user")));
       }
     }
   }

@@ -111,7 +111,9 @@ struct NoticeJudgement {
 };
 
 // Judges the folders of `walk` as they stand now, `where` naming the
-// scenario in its failures: the first run after a kill recovers them. A set
+// scenario in its failures: the first run after a kill recovers them. What
+// the recovery's lines say of a target (replaced, made, removed, not there)
+// must be true of it. A set
 // that may be read then must be whole (each target holding one version's
 // file, or the user's change of it), with no file of a run left and the
 // user's change kept. Otherwise every line of the notice must be one the
@@ -124,8 +126,11 @@ struct NoticeJudgement {
 // away; each way followed on a copy must leave the set whole ("What to do
 // cannot be told" aside), and every way must keep every version and the
 // user's change and leave a folder that the next run reads without a word.
-// `altered`, when given, changes the notice before it is judged: a wrong
-// notice, which the judge must find wrong.
+// Where the only run's files are those of `walk.earlier`, the notice is
+// judged by that run's versions; where the journal does not name the run of
+// the files, a target that only a later run's rename could have made other
+// than they say proves no way. `altered`, when given, changes the notice
+// before it is judged: a wrong notice, which the judge must find wrong.
 NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>& change, const std::string& where,
                            const std::function<std::string(std::string)>& altered = {});
 
@@ -135,8 +140,10 @@ NoticeJudgement JudgeState(const SetWalk& walk, const std::optional<UserChange>&
 // deleted; the second renamed away); or its journal lost to zeros and the
 // folders then copied as a user copies them before doing anything (cp -a,
 // tar, cp -r: every file made anew, with new inode numbers and birth and
-// change times, in an order of the copy's own).
-enum class Scenarios { kDamaged, kCopied };
+// change times, in an order of the copy's own); or its journal as it is and
+// lost to zeros, without the user's changes (for a walk whose folders hold
+// an earlier run's files too).
+enum class Scenarios { kDamaged, kCopied, kZeroed };
 
 // Every state that `walk`'s writer leaves when it is killed at each of its
 // steps, and when the rename of the target `putBack` fails and the writer

@@ -254,15 +254,21 @@ std::string Describe(const SetWalk& walk) {
   std::string text;
   for (size_t f = 0; f < walk.folders.size(); ++f) {
     if (f > 0) text += " | " + walk.folders[f].filename().string() + "/:";
+    // In the order of what is shown, so that the files of two runs, which
+    // differ only by the run's letters, stand in the same order each time.
+    std::vector<std::string> shown;
     for (const std::string& n : Entries(walk.folders[f])) {
       const fs::path path = walk.folders[f] / n;
-      text += (text.empty() ? "" : " ") + Normal(n);
+      std::string entry = Normal(n);
       std::error_code ec;
-      if (fs::is_symlink(path)) text += "->" + fs::read_symlink(path).filename().string();
-      else if (!fs::is_regular_file(path, ec)) text += "(no file)";
-      else if (IsJournal(n)) text += "(" + LookAtJournal(path).what + ")";
-      else text += "=" + Label(walk, ReadFile(path).value_or("?"));
+      if (fs::is_symlink(path)) entry += "->" + fs::read_symlink(path).filename().string();
+      else if (!fs::is_regular_file(path, ec)) entry += "(no file)";
+      else if (IsJournal(n)) entry += "(" + LookAtJournal(path).what + ")";
+      else entry += "=" + Label(walk, ReadFile(path).value_or("?"));
+      shown.push_back(std::move(entry));
     }
+    std::sort(shown.begin(), shown.end());
+    for (const std::string& entry : shown) text += (text.empty() ? "" : " ") + entry;
   }
   return text;
 }

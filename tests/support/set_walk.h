@@ -47,6 +47,16 @@ struct SetWalk {
   bool lockless = false;
   // How many stopped recoveries follow each other before the plain one.
   int depth = 2;
+  // An earlier run of the writer's program that `make` leaves killed, its
+  // journal deleted by the user, so that its files lie in the folders
+  // before the writer runs: what each target held before it and what it
+  // wrote (in the order of `targets`), and the letters of its run, which
+  // whoever makes the folders fills in.
+  struct EarlierRun {
+    std::vector<WalkTarget> targets;
+    std::string run;
+  };
+  std::optional<EarlierRun> earlier;
 };
 
 struct WalkResult {
