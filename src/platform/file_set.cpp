@@ -173,12 +173,12 @@ std::string SetFailureText(const SetFailure& failure) {
       // After several tries the changes may have come while the caller's
       // question was open as well as while the new files were written.
       if (failure.tries > 1) {
-        text = file + " was " + failure.reason + " by another program before it could be replaced, at the last of " +
-               CountWord(failure.tries) + " tries, each of which found a file changed" +
-               (failure.asked > 0 ? " (you were asked " + TimesWord(failure.asked) +
-                                        " whether to replace what it had changed)"
-                                  : "") +
-               ": " + (failure.mixed.empty() ? "no file was replaced." : "it was not replaced.");
+        text = file + " was " + failure.reason + " by another program once more before the new files could take " +
+               "its place. After " + CountWord(failure.tries) + " tries" +
+               (failure.asked > 0 ? ", and after asking " + TimesWord(failure.asked) +
+                                        " whether to replace what had changed,"
+                                  : ",") +
+               (failure.mixed.empty() ? " no file was replaced." : " it was not replaced.");
         break;
       }
       text = file + " was " + failure.reason + " by another program while the new files were written: " +

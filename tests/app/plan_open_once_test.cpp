@@ -237,9 +237,9 @@ TEST_F(PlanOpenOnceTest, AnEditorSavingAtEveryQuestionEndsTheSaveAfterThreeTries
   EXPECT_EQ(prompts, (std::vector<std::string>{
                          Asked({main_}), both, again,
                          "Errors occured during saving Flightplan.\n\n'" + main_.string() + "' was replaced by "
-                         "another program before it could be replaced, at the last of three tries, each of which "
-                         "found a file changed (you were asked three times whether to replace what it had changed): "
-                         "no file was replaced.\nThe Flightplan was not saved; it is still in VELK. Close the other "
+                         "another program once more before the new files could take its place. After three tries, "
+                         "and after asking three times whether to replace what had changed, no file was replaced."
+                         "\nThe Flightplan was not saved; it is still in VELK. Close the other "
                          "program, then save again."}));
   EXPECT_EQ(ReadFile(main_)->find("N-MINE"), std::string::npos);
   EXPECT_EQ(Plan().Flights[0].Registration, "N-MINE");

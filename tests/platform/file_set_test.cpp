@@ -1032,10 +1032,10 @@ TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   WriteFile(dir / "a.txt", "their a");
   EXPECT_FALSE(save());
   EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}, {{dir / "a.txt", true}}}));
-  EXPECT_EQ(SetFailureText(failure), "'" + (dir / "a.txt").string() + "' was changed by another program before it "
-                                     "could be replaced, at the last of three tries, each of which found a file "
-                                     "changed (you were asked three times whether to replace what it had changed): "
-                                     "no file was replaced.");
+  EXPECT_EQ(SetFailureText(failure), "'" + (dir / "a.txt").string() + "' was changed by another program once more "
+                                     "before the new files could take its place. After three tries, and after "
+                                     "asking three times whether to replace what had changed, no file was "
+                                     "replaced.");
   EXPECT_EQ(ReadFile(dir / "a.txt"), theirs);
   EXPECT_EQ(ReadFile(dir / "b.txt"), "old b");
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
@@ -1048,8 +1048,7 @@ TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
          }});
   EXPECT_FALSE(save());
   EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}}));
-  EXPECT_NE(SetFailureText(failure).find(", at the last of three tries, each of which found a file changed (you were "
-                                         "asked twice whether"),
+  EXPECT_NE(SetFailureText(failure).find(". After three tries, and after asking twice whether"),
             std::string::npos)
       << SetFailureText(failure);
 
