@@ -222,6 +222,13 @@ class LeftOutNote : public QObject {
       // Made room for now, not when the window next lays itself out.
       for (QWidget* w = label_->parentWidget(); w; w = w->parentWidget())
         if (w->layout()) w->layout()->activate();
+      // A wrapped note needs the height its lines take at the window's
+      // width, which a layout's minimum size does not count.
+      QWidget* window = field_->window();
+      if (QLayout* layout = window->layout(); layout && layout->hasHeightForWidth()) {
+        const int needed = layout->totalHeightForWidth(window->width());
+        if (window->height() < needed) window->resize(window->width(), needed);
+      }
     } else {
       Place();
       label_->raise();

@@ -248,6 +248,8 @@ TEST(Cp1252Field, AnInputBoxWhoseAnswerGoesIntoAFileTellsAtOnce) {
       const QRect placed(note->mapTo(&box, QPoint(0, 0)), note->size());
       EXPECT_TRUE(note->isVisible() && box.rect().contains(placed));
       EXPECT_GT(placed.top(), line->geometry().bottom());
+      // Every line of it is seen: the box grew by the height it wraps to.
+      EXPECT_GE(note->height(), note->heightForWidth(note->width()));
       const QList<QAbstractButton*> buttons = box.findChildren<QAbstractButton*>();
       EXPECT_FALSE(buttons.isEmpty());
       for (QAbstractButton* b : buttons)
