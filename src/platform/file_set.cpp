@@ -584,8 +584,10 @@ bool Fail(SetFailure& failure, SetFailure::Step step, const fs::path& file, int 
 // old file (another program replaced the target meanwhile), so that it can
 // be told for the run's own; false (errno set) when anything fails, `made`
 // then true when a file was made all the same, and `change` says what
-// another program did to the old file meanwhile when that is why.
-bool KeepOldFile(Entry& e, const struct stat& old, bool& made, const char*& change) {
+// another program did to the old file meanwhile when that is why. `linked`
+// receives the old file's status once it has the second name, which moved
+// its time of change; untouched after a copy.
+bool KeepOldFile(Entry& e, const struct stat& old, bool& made, const char*& change, struct stat& linked) {
   struct stat st {};
   if (!FileStepFails("link", e.Shown(e.kept)) && ::linkat(e.dir, e.file.c_str(), e.dir, e.kept.c_str(), 0) == 0) {
     made = true;
@@ -600,6 +602,7 @@ bool KeepOldFile(Entry& e, const struct stat& old, bool& made, const char*& chan
       errno = EAGAIN;
       return false;
     }
+    linked = kept.st;
     return true;
   }
   if (errno == EEXIST) return false;
@@ -634,13 +637,18 @@ struct Planned {
 
 // What another program did to a target since the first look saw it as
 // `was` (nothing there when it `had` no file), by what stands there `now`:
-// nothing, or what to say of it. Its identity, as a save's question knows
-// it: the second name that keeping the old file gives it changes none.
+// nothing, or what to say of it. Its identity and the time of its last
+// change of status, which no program can set back: an edit in place that
+// keeps the size and puts the modification time back moves it. So does the
+// second name that keeping the old file gives it, whose time `was` takes
+// then (KeepOldFiles).
 const char* ChangeSince(const Look& now, bool had, const struct stat& was) {
   if (now.kind == Look::Kind::kAbsent) return had ? "removed" : nullptr;
   if (!had) return "made";
   if (now.kind != Look::Kind::kFile || now.st.st_dev != was.st_dev || now.st.st_ino != was.st_ino) return "replaced";
-  return IdentityOf(now.st) == IdentityOf(was) ? nullptr : "changed";
+  const bool same = IdentityOf(now.st) == IdentityOf(was) && now.st.st_ctim.tv_sec == was.st_ctim.tv_sec &&
+                    now.st.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
+  return same ? nullptr : "changed";
 }
 
 // The fingerprint of the bytes of target `p` as its first look saw it
@@ -661,8 +669,9 @@ std::optional<std::uint64_t> FingerprintOf(const Planned& p) {
   if (fd < 0) return std::nullopt;
   FileBytes bytes;
   std::uint64_t hash = 0;
-  const bool steady = asLooked(before) && ReadOpenFile(fd, before, bytes, &hash) == RegularReadResult::kOk &&
-                      ::fstat(fd, &after) == 0 && asLooked(after);
+  const bool steady = asLooked(before) && !FileStepFails("read", p.now.file) &&
+                      ReadOpenFile(fd, before, bytes, &hash) == RegularReadResult::kOk && ::fstat(fd, &after) == 0 &&
+                      asLooked(after);
   ::close(fd);
   return steady ? std::optional<std::uint64_t>(hash) : std::nullopt;
 }
@@ -916,8 +925,13 @@ struct Replacing {
       if (old.kind == Look::Kind::kAbsent) continue;
       e.oldId = IdentityOf(old.st);
       const char* change = nullptr;
-      if (!KeepOldFile(e, old.st, run->made(i).second, change))
+      struct stat linked = old.st;
+      if (!KeepOldFile(e, old.st, run->made(i).second, change, linked))
         return change ? ChangedMeanwhile(i, change) : Fails(SetFailure::Step::kCreate, planned[i].given, errno);
+      // The last look takes the time of change that the second name gave
+      // the old file, also where another target is a name of it too.
+      for (Planned& q : planned)
+        if (q.first.st_dev == linked.st_dev && q.first.st_ino == linked.st_ino) q.first.st_ctim = linked.st_ctim;
     }
     return true;
   }
@@ -956,7 +970,10 @@ struct Replacing {
         if (run->Own() == false) return Overtaken();
         return PutBack(k);
       }
-      if (run->Replace(k)) continue;
+      if (run->Replace(k)) {
+        RenamedOver(k);
+        continue;
+      }
       const int err = errno;
       if (run->Own() == false) return Overtaken();
       if (err == EEXIST && !entries()[k].oldId) ChangedMeanwhile(k, "made");
@@ -967,6 +984,23 @@ struct Replacing {
     run->End();
     refresh.done = true;
     return true;
+  }
+
+  // The rename over target `k` took a name of its old file, which moves
+  // that file's time of change: a later target that is another name of it
+  // takes that time from a look just after.
+  void RenamedOver(size_t k) {
+    if (!entries()[k].oldId) return;
+    const struct stat& old = planned[k].first;
+    for (size_t m = k + 1; m < entries().size(); ++m) {
+      Planned& q = planned[m];
+      if (q.first.st_dev != old.st_dev || q.first.st_ino != old.st_ino) continue;
+      const Entry& e = entries()[m];
+      const Look now = LookAt(e.dir, e.file, e.Shown(e.file));
+      if (now.kind == Look::Kind::kFile && now.st.st_dev == old.st_dev && now.st.st_ino == old.st_ino &&
+          IdentityOf(now.st) == IdentityOf(q.first))
+        q.first.st_ctim = now.st.st_ctim;
+    }
   }
 
   // After the rename of target `k` failed: when it was the first, the
