@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "platform/file_set_journal.h"
 #include "platform/text_file.h"
@@ -30,6 +31,40 @@ KnownFile Known(const fs::path& file, const struct stat* st) {
 
 // How often a file that changes while it is read is read through.
 constexpr int kMaxReads = 3;
+
+// A file whose status changed less than this before a read began, by the
+// file system's own clock, may be in the midst of another program's write
+// in place: a write sets the times as it begins and its bytes follow, and
+// on a coarse file clock the writes within one tick leave the times as they
+// were, so that looks before and after the read that agree prove nothing.
+// A tick of the clock of Linux's own file systems (a timer tick) is 10 ms
+// at most.
+constexpr std::int64_t kSettledNanoseconds = 10'000'000;
+
+std::int64_t Nanoseconds(const struct timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+// The status `st` changed less than kSettledNanoseconds before `now`, or
+// there is no `now` to judge by.
+bool ChangedLately(const struct stat& st, const std::optional<struct timespec>& now) {
+  return !now || Nanoseconds(st.st_ctim) > Nanoseconds(*now) - kSettledNanoseconds;
+}
+
+// Waits, three pauses at most, until the clock of the file system of the
+// open `folder` (`shown`) stands kSettledNanoseconds past the change of
+// `st`: its time then, `now` when that was so before. Without a clock to
+// read (`now` none), one pause, after which only the bytes of two reads
+// can tell.
+std::optional<struct timespec> Settle(int folder, const fs::path& shown, const struct stat& st,
+                                      std::optional<struct timespec> now) {
+  for (int pause = 0; pause < 3 && ChangedLately(st, now); ++pause) {
+    const std::int64_t left = now ? Nanoseconds(st.st_ctim) + kSettledNanoseconds - Nanoseconds(*now) : kSettledNanoseconds;
+    std::this_thread::sleep_for(
+        std::chrono::nanoseconds(std::clamp<std::int64_t>(left, kSettledNanoseconds / 10, kSettledNanoseconds)));
+    if (!now) break;
+    now = FileSystemNow(folder, shown);
+  }
+  return now;
+}
 
 }  // namespace
 
@@ -67,15 +102,24 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
   } else if (!place.refused()) {
     return {RegularReadResult::kCannotOpen, place.error()};
   }
+  // The file system's time before the first look, by which a file changed
+  // shortly before is told (through another user's link, none).
+  std::optional<struct timespec> now =
+      limits.folder == AT_FDCWD ? std::nullopt : FileSystemNow(limits.folder, known.file.parent_path());
   const int fd = OpenRegularFile(name, read.result, &read.error, limits);
   if (fd < 0) {
     if (read.result == RegularReadResult::kNotRegular) read.type = st.st_mode & S_IFMT;
     return read;
   }
   // The status before and after each read, of the very file read: one
-  // that changed meanwhile is read again from its start.
-  std::uint64_t fingerprint = 0;
-  for (int reads = 1;; ++reads) {
+  // that changed meanwhile is read again from its start. One that changed
+  // shortly before the read began is read again too, once its change is
+  // that long past, or without a clock after a pause, and then taken when
+  // its bytes are those of the read before; a read that gives others
+  // counts as one during which the file changed.
+  std::uint64_t fingerprint = 0, earlier = 0;
+  bool again = false;  // `earlier` is of the read before, of the same status
+  for (int changes = 0;;) {
     read = {};
     if (FileStepFails("read", known.file)) read = {RegularReadResult::kReadFailed, errno};
     else read.result = ReadOpenFile(fd, st, bytes, &fingerprint, &read.error);
@@ -86,13 +130,19 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
     }
     const bool same = IdentityOf(after) == IdentityOf(st) && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
                       after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
-    // A file that stood still is not read again: it would fail alike.
-    if (same) break;
-    if (reads == kMaxReads) {
+    // A file that stood still is not read again when it could not be read
+    // (it would fail alike), nor once it is known to have stood still since
+    // long before the read or gave the bytes of the read before.
+    if (same && (read.result != RegularReadResult::kOk || !ChangedLately(st, now) || (again && earlier == fingerprint)))
+      break;
+    if ((!same || again) && ++changes == kMaxReads) {
       read = {RegularReadResult::kReadFailed, 0, 0, true};
       break;
     }
-    st = after;
+    again = same;
+    earlier = fingerprint;
+    if (same) now = Settle(limits.folder, known.file.parent_path(), st, now);
+    else st = after;
   }
   ::close(fd);
   if (read.result != RegularReadResult::kOk) {

@@ -115,7 +115,12 @@ struct KnownRead {
 // and status taken from that descriptor before and after the read, and its
 // fingerprint from the very bytes read. A file that changed while it was
 // read is read again, and after three such reads is kReadFailed (changing);
-// one that did not change but could not be read is not read again. Each
+// one that did not change but could not be read is not read again. A file
+// whose status changed shortly before the read, by the file system's own
+// clock (FileSystemNow; where that cannot be read, any file), may be in the
+// midst of a write that leaves its times as they were: it is read again,
+// and taken once two reads of one status give the same bytes, a read that
+// gives others counting as one during which it changed. Each
 // read passes the file step "read" (FileStepFails) first. Anything but kOk
 // leaves `bytes` empty and `known` without an identity.
 KnownRead ReadKnownFile(const std::filesystem::path& path, FileBytes& bytes, KnownFile& known);
