@@ -289,8 +289,7 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
   return IdentityOf(st);
 }
 
-std::optional<struct timespec> FileSystemNow(int folder, const std::filesystem::path& shown) {
-  if (FileStepFails("clock", shown)) return std::nullopt;
+std::optional<struct timespec> FileSystemNow(int folder) {
   const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return std::nullopt;
   struct stat st {};

@@ -50,18 +50,17 @@ bool ChangedLately(const struct stat& st, const std::optional<struct timespec>& 
 }
 
 // Waits, three pauses at most, until the clock of the file system of the
-// open `folder` (`shown`) stands kSettledNanoseconds past the change of
-// `st`: its time then, `now` when that was so before. Without a clock to
-// read (`now` none), one pause, after which only the bytes of two reads
-// can tell.
-std::optional<struct timespec> Settle(int folder, const fs::path& shown, const struct stat& st,
-                                      std::optional<struct timespec> now) {
+// open `folder` stands kSettledNanoseconds past the change of `st`: its
+// time then, `now` when that was so before. Without a clock to read (`now`
+// none), one pause, after which only the bytes of two reads can tell.
+std::optional<struct timespec> Settle(int folder, const struct stat& st, std::optional<struct timespec> now) {
   for (int pause = 0; pause < 3 && ChangedLately(st, now); ++pause) {
-    const std::int64_t left = now ? Nanoseconds(st.st_ctim) + kSettledNanoseconds - Nanoseconds(*now) : kSettledNanoseconds;
+    const std::int64_t left =
+        now ? Nanoseconds(st.st_ctim) + kSettledNanoseconds - Nanoseconds(*now) : kSettledNanoseconds;
     std::this_thread::sleep_for(
         std::chrono::nanoseconds(std::clamp<std::int64_t>(left, kSettledNanoseconds / 10, kSettledNanoseconds)));
     if (!now) break;
-    now = FileSystemNow(folder, shown);
+    now = FileSystemNow(folder);
   }
   return now;
 }
@@ -104,8 +103,9 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
   }
   // The file system's time before the first look, by which a file changed
   // shortly before is told (through another user's link, none).
-  std::optional<struct timespec> now =
-      limits.folder == AT_FDCWD ? std::nullopt : FileSystemNow(limits.folder, known.file.parent_path());
+  std::optional<struct timespec> now;
+  if (limits.folder != AT_FDCWD && !FileStepFails("clock", known.file.parent_path()))
+    now = FileSystemNow(limits.folder);
   const int fd = OpenRegularFile(name, read.result, &read.error, limits);
   if (fd < 0) {
     if (read.result == RegularReadResult::kNotRegular) read.type = st.st_mode & S_IFMT;
@@ -121,7 +121,9 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
   bool again = false;  // `earlier` is of the read before, of the same status
   for (int changes = 0;;) {
     read = {};
-    if (FileStepFails("read", known.file)) read = {RegularReadResult::kReadFailed, errno};
+    // A read again of a file that changed just before stands for the one
+    // before it, and passes no step of its own.
+    if (!again && FileStepFails("read", known.file)) read = {RegularReadResult::kReadFailed, errno};
     else read.result = ReadOpenFile(fd, st, bytes, &fingerprint, &read.error);
     struct stat after {};
     if (::fstat(fd, &after) != 0) {
@@ -141,7 +143,7 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
     }
     again = same;
     earlier = fingerprint;
-    if (same) now = Settle(limits.folder, known.file.parent_path(), st, now);
+    if (same) now = Settle(limits.folder, st, now);
     else st = after;
   }
   ::close(fd);

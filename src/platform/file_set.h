@@ -120,8 +120,9 @@ struct KnownRead {
 // clock (FileSystemNow; where that cannot be read, any file), may be in the
 // midst of a write that leaves its times as they were: it is read again,
 // and taken once two reads of one status give the same bytes, a read that
-// gives others counting as one during which it changed. Each
-// read passes the file step "read" (FileStepFails) first. Anything but kOk
+// gives others counting as one during which it changed. Each read but such
+// a second one passes the file step "read" (FileStepFails) first, and the
+// clock's reading the step "clock". Anything but kOk
 // leaves `bytes` empty and `known` without an identity.
 KnownRead ReadKnownFile(const std::filesystem::path& path, FileBytes& bytes, KnownFile& known);
 // What is known of the file at `path` now (ReadKnownFile, the bytes
