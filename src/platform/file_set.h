@@ -117,11 +117,13 @@ struct KnownRead {
 // read is read again, and after three such reads is kReadFailed (changing);
 // one that did not change but could not be read is not read again. A file
 // whose status changed shortly before the read, by the file system's own
-// clock (FileSystemNow; where that cannot be read, any file), may be in the
-// midst of a write that leaves its times as they were: it is read again,
-// and taken once two reads of one status give the same bytes, a read that
-// gives others counting as one during which it changed. Each read but such
-// a second one passes the file step "read" (FileStepFails) first, and the
+// clock (FileSystemNow), may be in the midst of a write that leaves its
+// times as they were: it is read again once that change is past, and taken
+// when it did not change meanwhile. Where the clock cannot be read, every
+// file is read again after a pause and taken when both reads give the same
+// bytes. A read that gives other bytes than the one before under the same
+// status counts as one during which the file changed. Each read but such a
+// second one passes the file step "read" (FileStepFails) first, and the
 // clock's reading the step "clock". Anything but kOk
 // leaves `bytes` empty and `known` without an identity.
 KnownRead ReadKnownFile(const std::filesystem::path& path, FileBytes& bytes, KnownFile& known);
