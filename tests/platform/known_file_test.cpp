@@ -133,10 +133,13 @@ TEST(KnownFile, AReadRacedByARewriteInPlaceIsNeverTakenHalfOldHalfNew) {
       }
       if (fd >= 0) ::close(fd);
     });
-    // Rounds for a while: without the clock each read waits a little.
+    // Rounds for a second and a half, and on a busy machine, where fewer
+    // reads are taken, on until 20 were (for 15 s at most).
     int taken = 0, mixed = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < until) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto now = start; now < start + std::chrono::seconds(15) &&
+                           (taken < 20 || now < start + std::chrono::milliseconds(1500));
+         now = std::chrono::steady_clock::now()) {
       FileBytes bytes;
       KnownFile known;
       if (ReadKnownFile(file, bytes, known) != RegularReadResult::kOk) continue;
@@ -146,7 +149,7 @@ TEST(KnownFile, AReadRacedByARewriteInPlaceIsNeverTakenHalfOldHalfNew) {
     done = true;
     writer.join();
     EXPECT_EQ(mixed, 0) << how << ", of " << taken;
-    EXPECT_GT(taken, 20) << how;
+    EXPECT_GE(taken, 20) << how;
   }
 }
 
