@@ -289,6 +289,16 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
   return IdentityOf(st);
 }
 
+std::optional<struct timespec> FileSystemNow(int folder) {
+  const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  const bool looked = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!looked) return std::nullopt;
+  return st.st_ctim;
+}
+
 void SetProgramMark(std::string_view mark) { Mark() = std::string(mark); }
 
 const std::string& ProgramMark() { return Mark(); }

@@ -151,6 +151,14 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 FileIdentity IdentityOf(const struct stat& status);
 
+// The time of the file system of the open folder `folder` by its own
+// clock, which a share's need not share with this machine's: the change
+// time of a file without a name made there for a moment (O_TMPFILE), which
+// no listing, no other program and no later run sees. Nothing where none
+// can be made (a folder this user may not write, a file system without such
+// files, as a share or FAT).
+std::optional<struct timespec> FileSystemNow(int folder);
+
 // The mark of the running program in the names of the files it leaves for a
 // moment beside others ("velk", "orvane", "ulvane"), so that it never takes
 // another program's temporary file for its own. "velk" unless set.
@@ -174,7 +182,10 @@ std::optional<std::string_view> TemporaryTargetName(std::string_view name);
 // name ("create", "write", "fsync", "close", "link", "rename", "unlink", and
 // in the recovery of sets "open", "read", "stat", and "access" for whether
 // a target may be replaced; "read" also before each
-// read of ReadKnownFile; "lock" for a folder lock,
+// read of ReadKnownFile (but a read again that only bears out one of a
+// file changed just before) and of a replacement's fingerprint of a target,
+// and "clock" before ReadKnownFile reads the file system's time
+// (FileSystemNow), which it then goes without; "lock" for a folder lock,
 // whose failure stands for a file system without locks) and the path
 // concerned; when it returns true the step fails as if the system
 // had refused it, with the errno the hook set (EIO when it left errno 0),

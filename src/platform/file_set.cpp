@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "platform/file_set_journal.h"
 #include "platform/text_file.h"
@@ -30,6 +31,39 @@ KnownFile Known(const fs::path& file, const struct stat* st) {
 
 // How often a file that changes while it is read is read through.
 constexpr int kMaxReads = 3;
+
+// A file whose status changed less than this before a read began, by the
+// file system's own clock, may be in the midst of another program's write
+// in place: a write sets the times as it begins and its bytes follow, and
+// on a coarse file clock the writes within one tick leave the times as they
+// were, so that looks before and after the read that agree prove nothing.
+// A tick of the clock of Linux's own file systems (a timer tick) is 10 ms
+// at most.
+constexpr std::int64_t kSettledNanoseconds = 10'000'000;
+
+std::int64_t Nanoseconds(const struct timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+// The status `st` changed less than kSettledNanoseconds before `now`, or
+// there is no `now` to judge by.
+bool ChangedLately(const struct stat& st, const std::optional<struct timespec>& now) {
+  return !now || Nanoseconds(st.st_ctim) > Nanoseconds(*now) - kSettledNanoseconds;
+}
+
+// Waits, three pauses at most, until the clock of the file system of the
+// open `folder` stands kSettledNanoseconds past the change of `st`: its
+// time then, `now` when that was so before. Without a clock to read (`now`
+// none), one pause, after which only the bytes of two reads can tell.
+std::optional<struct timespec> Settle(int folder, const struct stat& st, std::optional<struct timespec> now) {
+  for (int pause = 0; pause < 3 && ChangedLately(st, now); ++pause) {
+    const std::int64_t left =
+        now ? Nanoseconds(st.st_ctim) + kSettledNanoseconds - Nanoseconds(*now) : kSettledNanoseconds;
+    std::this_thread::sleep_for(
+        std::chrono::nanoseconds(std::clamp<std::int64_t>(left, kSettledNanoseconds / 10, kSettledNanoseconds)));
+    if (!now) break;
+    now = FileSystemNow(folder);
+  }
+  return now;
+}
 
 }  // namespace
 
@@ -67,17 +101,29 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
   } else if (!place.refused()) {
     return {RegularReadResult::kCannotOpen, place.error()};
   }
+  // The file system's time before the first look, by which a file changed
+  // shortly before is told (through another user's link, none).
+  std::optional<struct timespec> now;
+  if (limits.folder != AT_FDCWD && !FileStepFails("clock", known.file.parent_path()))
+    now = FileSystemNow(limits.folder);
   const int fd = OpenRegularFile(name, read.result, &read.error, limits);
   if (fd < 0) {
     if (read.result == RegularReadResult::kNotRegular) read.type = st.st_mode & S_IFMT;
     return read;
   }
   // The status before and after each read, of the very file read: one
-  // that changed meanwhile is read again from its start.
-  std::uint64_t fingerprint = 0;
-  for (int reads = 1;; ++reads) {
+  // that changed meanwhile is read again from its start. One that changed
+  // shortly before the read began is read again too, once its change is
+  // that long past, or without a clock after a pause, and then taken when
+  // its bytes are those of the read before; a read that gives others
+  // counts as one during which the file changed.
+  std::uint64_t fingerprint = 0, earlier = 0;
+  bool again = false;  // `earlier` is of the read before, of the same status
+  for (int changes = 0;;) {
     read = {};
-    if (FileStepFails("read", known.file)) read = {RegularReadResult::kReadFailed, errno};
+    // A read again of a file that changed just before stands for the one
+    // before it, and passes no step of its own.
+    if (!again && FileStepFails("read", known.file)) read = {RegularReadResult::kReadFailed, errno};
     else read.result = ReadOpenFile(fd, st, bytes, &fingerprint, &read.error);
     struct stat after {};
     if (::fstat(fd, &after) != 0) {
@@ -86,13 +132,19 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
     }
     const bool same = IdentityOf(after) == IdentityOf(st) && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
                       after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
-    // A file that stood still is not read again: it would fail alike.
-    if (same) break;
-    if (reads == kMaxReads) {
+    // A file that stood still is not read again when it could not be read
+    // (it would fail alike), nor once it is known to have stood still since
+    // long before the read or gave the bytes of the read before.
+    if (same && (read.result != RegularReadResult::kOk || !ChangedLately(st, now) || (again && earlier == fingerprint)))
+      break;
+    if ((!same || again) && ++changes == kMaxReads) {
       read = {RegularReadResult::kReadFailed, 0, 0, true};
       break;
     }
-    st = after;
+    again = same;
+    earlier = fingerprint;
+    if (same) now = Settle(limits.folder, st, now);
+    else st = after;
   }
   ::close(fd);
   if (read.result != RegularReadResult::kOk) {
@@ -608,8 +660,10 @@ bool Fail(SetFailure& failure, SetFailure::Step step, const fs::path& file, int 
 // old file (another program replaced the target meanwhile), so that it can
 // be told for the run's own; false (errno set) when anything fails, `made`
 // then true when a file was made all the same, and `change` says what
-// another program did to the old file meanwhile when that is why.
-bool KeepOldFile(Entry& e, const struct stat& old, bool& made, const char*& change) {
+// another program did to the old file meanwhile when that is why. `linked`
+// receives the old file's status once it has the second name, which moved
+// its time of change; untouched after a copy.
+bool KeepOldFile(Entry& e, const struct stat& old, bool& made, const char*& change, struct stat& linked) {
   struct stat st {};
   if (!FileStepFails("link", e.Shown(e.kept)) && ::linkat(e.dir, e.file.c_str(), e.dir, e.kept.c_str(), 0) == 0) {
     made = true;
@@ -624,6 +678,7 @@ bool KeepOldFile(Entry& e, const struct stat& old, bool& made, const char*& chan
       errno = EAGAIN;
       return false;
     }
+    linked = kept.st;
     return true;
   }
   if (errno == EEXIST) return false;
@@ -658,13 +713,18 @@ struct Planned {
 
 // What another program did to a target since the first look saw it as
 // `was` (nothing there when it `had` no file), by what stands there `now`:
-// nothing, or what to say of it. Its identity, as a save's question knows
-// it: the second name that keeping the old file gives it changes none.
+// nothing, or what to say of it. Its identity and the time of its last
+// change of status, which no program can set back: an edit in place that
+// keeps the size and puts the modification time back moves it. So does the
+// second name that keeping the old file gives it, whose time `was` takes
+// then (KeepOldFiles).
 const char* ChangeSince(const Look& now, bool had, const struct stat& was) {
   if (now.kind == Look::Kind::kAbsent) return had ? "removed" : nullptr;
   if (!had) return "made";
   if (now.kind != Look::Kind::kFile || now.st.st_dev != was.st_dev || now.st.st_ino != was.st_ino) return "replaced";
-  return IdentityOf(now.st) == IdentityOf(was) ? nullptr : "changed";
+  const bool same = IdentityOf(now.st) == IdentityOf(was) && now.st.st_ctim.tv_sec == was.st_ctim.tv_sec &&
+                    now.st.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
+  return same ? nullptr : "changed";
 }
 
 // The fingerprint of the bytes of target `p` as its first look saw it
@@ -685,8 +745,9 @@ std::optional<std::uint64_t> FingerprintOf(const Planned& p) {
   if (fd < 0) return std::nullopt;
   FileBytes bytes;
   std::uint64_t hash = 0;
-  const bool steady = asLooked(before) && ReadOpenFile(fd, before, bytes, &hash) == RegularReadResult::kOk &&
-                      ::fstat(fd, &after) == 0 && asLooked(after);
+  const bool steady = asLooked(before) && !FileStepFails("read", p.now.file) &&
+                      ReadOpenFile(fd, before, bytes, &hash) == RegularReadResult::kOk && ::fstat(fd, &after) == 0 &&
+                      asLooked(after);
   ::close(fd);
   return steady ? std::optional<std::uint64_t>(hash) : std::nullopt;
 }
@@ -942,8 +1003,13 @@ struct Replacing {
       if (old.kind == Look::Kind::kAbsent) continue;
       e.oldId = IdentityOf(old.st);
       const char* change = nullptr;
-      if (!KeepOldFile(e, old.st, run->made(i).second, change))
+      struct stat linked = old.st;
+      if (!KeepOldFile(e, old.st, run->made(i).second, change, linked))
         return change ? ChangedMeanwhile(i, change) : Fails(SetFailure::Step::kCreate, planned[i].given, errno);
+      // The last look takes the time of change that the second name gave
+      // the old file, also where another target is a name of it too.
+      for (Planned& q : planned)
+        if (q.first.st_dev == linked.st_dev && q.first.st_ino == linked.st_ino) q.first.st_ctim = linked.st_ctim;
     }
     return true;
   }
@@ -982,7 +1048,10 @@ struct Replacing {
         if (run->Own() == false) return Overtaken();
         return PutBack(k);
       }
-      if (run->Replace(k)) continue;
+      if (run->Replace(k)) {
+        RenamedOver(k);
+        continue;
+      }
       const int err = errno;
       if (run->Own() == false) return Overtaken();
       if (err == EEXIST && !entries()[k].oldId) ChangedMeanwhile(k, "made");
@@ -993,6 +1062,23 @@ struct Replacing {
     run->End();
     refresh.done = true;
     return true;
+  }
+
+  // The rename over target `k` took a name of its old file, which moves
+  // that file's time of change: a later target that is another name of it
+  // takes that time from a look just after.
+  void RenamedOver(size_t k) {
+    if (!entries()[k].oldId) return;
+    const struct stat& old = planned[k].first;
+    for (size_t m = k + 1; m < entries().size(); ++m) {
+      Planned& q = planned[m];
+      if (q.first.st_dev != old.st_dev || q.first.st_ino != old.st_ino) continue;
+      const Entry& e = entries()[m];
+      const Look now = LookAt(e.dir, e.file, e.Shown(e.file));
+      if (now.kind == Look::Kind::kFile && now.st.st_dev == old.st_dev && now.st.st_ino == old.st_ino &&
+          IdentityOf(now.st) == IdentityOf(q.first))
+        q.first.st_ctim = now.st.st_ctim;
+    }
   }
 
   // After the rename of target `k` failed: when it was the first, the

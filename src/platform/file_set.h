@@ -115,8 +115,16 @@ struct KnownRead {
 // and status taken from that descriptor before and after the read, and its
 // fingerprint from the very bytes read. A file that changed while it was
 // read is read again, and after three such reads is kReadFailed (changing);
-// one that did not change but could not be read is not read again. Each
-// read passes the file step "read" (FileStepFails) first. Anything but kOk
+// one that did not change but could not be read is not read again. A file
+// whose status changed shortly before the read, by the file system's own
+// clock (FileSystemNow), may be in the midst of a write that leaves its
+// times as they were: it is read again once that change is past, and taken
+// when it did not change meanwhile. Where the clock cannot be read, every
+// file is read again after a pause and taken when both reads give the same
+// bytes. A read that gives other bytes than the one before under the same
+// status counts as one during which the file changed. Each read but such a
+// second one passes the file step "read" (FileStepFails) first, and the
+// clock's reading the step "clock". Anything but kOk
 // leaves `bytes` empty and `known` without an identity.
 KnownRead ReadKnownFile(const std::filesystem::path& path, FileBytes& bytes, KnownFile& known);
 // What is known of the file at `path` now (ReadKnownFile, the bytes

@@ -32,16 +32,7 @@ using test::WriteFile;
 constexpr const char* kSaved = "Successfully saved modified Flightplan.";
 
 // Another program's changes to a file.
-void EditInPlaceKeepingSizeAndTime(const fs::path& file) {
-  // Past a tick of the file system's clock, so that the time of the
-  // change of status moves.
-  test::WaitForLaterFileTime(file);
-  const fs::file_time_type modified = fs::last_write_time(file);
-  std::string bytes = *ReadFile(file);
-  bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'X' ? 'Y' : 'X';
-  std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << bytes;
-  fs::last_write_time(file, modified);
-}
+using test::EditInPlaceKeepingSizeAndTime;
 void Append(const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << "; theirs\r\n"; }
 void ReplaceByRename(const fs::path& file, const std::string& bytes) {
   const fs::path made = file.string() + ".theirs";
@@ -153,36 +144,41 @@ TEST_F(PlanOpenOnceTest, AChangeMadeAsASaveEndsIsAskedAboutAtTheNextSave) {
 }
 
 // A yes covers the plan only as it was when asked: another program that
-// saves it again while the question is open (by rename or in place, at
-// velk's first save, which makes the one-time copies, and at a later one)
-// is asked about again, in words that say so, and that edit is not replaced
-// until the user says yes to it too; told no, it stays byte for byte.
+// saves it again while the question is open (by rename, by an append, or
+// in place keeping its size and putting its time back, at velk's first
+// save, which makes the one-time copies, and at a later one) is asked about
+// again, in words that say so, and that edit is not replaced until the user
+// says yes to it too; told no, it stays byte for byte.
 TEST_F(PlanOpenOnceTest, AnEditMadeWhileTheQuestionIsOpenIsAskedAboutAgain) {
   const std::string plan = *ReadFile(main_);
   const std::string again = "'" + main_.string() + "' was changed again by another program while VELK was saving "
                             "it. Replace it with the Flightplan as it is in VELK?";
+  const struct {
+    const char* how;
+    std::function<void(const fs::path&)> edit;
+  } edits[] = {
+      {"by rename", [](const fs::path& f) { ReplaceByRename(f, *ReadFile(f) + "; theirs\r\n"); }},
+      {"by an append", Append},
+      {"in place, keeping size and time", EditInPlaceKeepingSizeAndTime},
+  };
   for (const bool later : {false, true}) {
-    for (const bool byRename : {true, false}) {
+    for (const auto& edit : edits) {
       for (const int last : {kIdYes, kIdNo}) {
-        const std::string what = std::string(later ? "later save" : "first save") +
-                                 (byRename ? ", by rename, " : ", in place, ") + (last == kIdYes ? "yes" : "no");
+        const std::string what = std::string(later ? "later save, " : "first save, ") + edit.how +
+                                 (last == kIdYes ? ", yes" : ", no");
         WriteFile(main_, plan);
         for (const fs::path& file : {main_, aircraft_}) fs::remove(file.string() + ".velk.bak");
         Open();
         if (later) {
           ASSERT_EQ(Save(kIdYes), std::vector<std::string>{kSaved}) << what;
         }
-        auto edit = [&] {
-          if (byRename) ReplaceByRename(main_, *ReadFile(main_) + "; theirs\r\n");
-          else Append(main_);
-        };
-        edit();
+        edit.edit(main_);
         std::string second;
         std::vector<std::string> prompts;
         const MessageBoxHandler scripted = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
           prompts.push_back(r.prompt);
           if (prompts.size() == 1) {
-            edit();
+            edit.edit(main_);
             second = *ReadFile(main_);
             return static_cast<int>(kIdYes);
           }

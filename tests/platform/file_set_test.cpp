@@ -923,17 +923,29 @@ TEST(FileSetJournals, WhatChangedSinceTheLookIsNeitherReplacedNorRemoved) {
                                      "files were written: no file was replaced.");
   EXPECT_EQ(ReadFile(made / "b.txt"), "theirs");
   EXPECT_EQ(Names(made), (std::set<std::string>{"a.txt", "b.txt"}));
+  // What the writer's own steps do to a target's time of change is none of
+  // another program's: the second name that keeping the old file gives it,
+  // also where another target is a name of the same file, and the rename
+  // that takes one of its names.
+  const fs::path linked = dir / "linked";
+  WriteFile(linked / "a.txt", "old");
+  fs::create_hard_link(linked / "a.txt", linked / "b.txt");
+  EXPECT_TRUE(ReplaceFilesInTurn({{linked / "a.txt", "new a"}, {linked / "b.txt", "new b"}}, &failure))
+      << SetFailureText(failure);
+  EXPECT_EQ(ReadFile(linked / "a.txt"), "new a");
+  EXPECT_EQ(ReadFile(linked / "b.txt"), "new b");
 }
 
 // Another program at work while a save of a.txt and b.txt writes: it
-// changes `name` before the save's looks at it that `when` picks (counted
-// from 1 over the whole save), and with `failPutBack` putting a.txt back
-// fails.
+// changes `name` before the save's looks at it (or its reads of it, with
+// `step` "read") that `when` picks (counted from 1 over the whole save),
+// and with `failPutBack` putting a.txt back fails.
 struct Meddling {
   std::string name;
   std::function<bool(int look)> when = [](int) { return false; };
   std::function<void()> change;
   bool failPutBack = false;
+  std::string step = "stat";
   int looks = 0, renamesOfA = 0;
   int failedWrites = 0;  // writes of a new file that fail, from the first
 };
@@ -941,7 +953,7 @@ Meddling g_meddling;
 
 bool Meddle(std::string_view step, const fs::path& path) {
   Meddling& m = g_meddling;
-  if (step == "stat" && path.filename() == m.name && m.when(++m.looks)) m.change();
+  if (step == m.step && path.filename() == m.name && m.when(++m.looks)) m.change();
   if (step == "write" && path.filename().string().starts_with(".velk-set-") && m.failedWrites > 0) {
     --m.failedWrites;
     return true;
@@ -995,6 +1007,12 @@ TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   fresh({"b.txt", at(2), theirsIn("b.txt")}, {"a.txt"});
   EXPECT_TRUE(save());
   EXPECT_EQ(asked, (Asked{{{dir / "b.txt", false}}}));
+  // So is b.txt, which it had read, edited in place keeping its size and
+  // time after a.txt was replaced (its last look before its rename).
+  fresh({"b.txt", at(4), [&] { test::EditInPlaceKeepingSizeAndTime(dir / "b.txt"); }});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "b.txt", false}}}));
+  EXPECT_EQ(ReadFile(dir / "b.txt"), "new b");
 
   // a.txt, said yes to, is not asked about again when b.txt turns the try
   // back, though keeping it gave it a second name for a while.
@@ -1008,6 +1026,17 @@ TEST(FileSet, TheTriesOfASaveAskOnlyWhatNeedsAnAnswer) {
   // question (as b.txt is looked at): the yes covers the version looked at
   // alone, and the one after it is asked about again.
   fresh({"b.txt", at(1), [&] { WriteFile(dir / "a.txt", "their a, again"); }});
+  WriteFile(dir / "a.txt", "their a");
+  EXPECT_TRUE(save());
+  EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}}));
+  // So is a.txt changed in place, at its size, while the save reads its
+  // bytes for the question: those bytes are of no version looked at.
+  fresh({"a.txt", at(1),
+         [&] {
+           test::WaitForLaterFileTime(dir / "a.txt");
+           WriteFile(dir / "a.txt", "THEIR A");
+         },
+         false, "read"});
   WriteFile(dir / "a.txt", "their a");
   EXPECT_TRUE(save());
   EXPECT_EQ(asked, (Asked{{{dir / "a.txt", false}}, {{dir / "a.txt", true}}}));

@@ -125,6 +125,15 @@ void WaitForLaterFileTime(const std::filesystem::path& earlier) {
   }
 }
 
+void EditInPlaceKeepingSizeAndTime(const std::filesystem::path& file) {
+  WaitForLaterFileTime(file);
+  const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file);
+  std::string bytes = ReadFile(file).value();
+  bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'X' ? 'Y' : 'X';
+  std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+  std::filesystem::last_write_time(file, modified);
+}
+
 std::vector<std::string> KillAtEveryFileStep(const std::function<void()>& reset, const std::function<void()>& write,
                                              const std::function<void(const std::string& step)>& check) {
   std::vector<std::string> steps;

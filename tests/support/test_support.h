@@ -126,6 +126,11 @@ std::set<std::string> Names(const std::filesystem::path& folder);
 // loaded machine. Throws when the clock does not move for seconds.
 void WaitForLaterFileTime(const std::filesystem::path& earlier);
 
+// Another program's edit of `file` in place that keeps its size and puts
+// its modification time back: one byte in the middle changed, once the file
+// clock has passed the file's last change (WaitForLaterFileTime).
+void EditInPlaceKeepingSizeAndTime(const std::filesystem::path& file);
+
 // Kills a writer at each of its file steps in turn: `reset` puts the files
 // back as they were before, `write` runs in a child process that is killed
 // at the step (through the writers' test seam, platform/file_ops.h), and
