@@ -348,8 +348,17 @@ void frmFlightEdit::ShowSession() {
 }
 
 bool frmFlightEdit::CommitBox(QLineEdit* box) {
-  if (!box->isModified()) return true;
   std::string text = ToPlanText(box->text());
+  // A box that shows what is stored is an edit when its text differs: a
+  // field that left a letter out may have cleared its modified flag. A time
+  // goes to the session as it is typed, so only its flag tells it is new.
+  const FlightEditSession& s = *session_;
+  const std::string* stored = box == txtReg       ? &s.RegistrationText()
+                              : box == txtPercent ? &s.PercentText()
+                              : box == txtLevel   ? &s.Frame().level
+                              : box == txtNumber  ? &s.Frame().number
+                                                  : nullptr;
+  if (stored ? text == *stored : !box->isModified()) return true;
   std::optional<std::string> refused;
   if (box == txtTime || box == txtETA) refused = FlightEditSession::CheckTime(text);
   if (box == txtLevel) refused = FlightEditSession::CheckLevel(text);

@@ -301,6 +301,9 @@ TEST_F(FlightEditDialogTest, ALetterLeftOutOfTheRegistrationOrNumberKeepsTheEdit
     QTest::keyClick(d.txtReg, Qt::Key_Backspace);
     test::TypeText(d.txtReg, QString::fromUtf8("QЖ"));
     EXPECT_EQ(d.txtReg->text(), "N1Q");
+    // The field's backstop, which sets a text anew, clears the flag: what
+    // the box shows is the edit all the same.
+    d.txtReg->setModified(false);
     EXPECT_EQ(LeftOutNotice(d.txtReg), QString::fromUtf8("Ж cannot be written into a Windows-1252 file."));
     auto* note = d.findChild<QLabel*>("lblLeftOut");
     ASSERT_NE(note, nullptr);
