@@ -135,9 +135,9 @@ bool ReadAircraftCfg(PlanState& plan, const std::string& folder, bool checkFiles
     // Dropped without a word, the aircraft would seem not to be installed.
     if (checkFiles) {
       FSAircraft r;
-      // A title is plan text (Windows-1252), as every record's is; the
-      // editor shows such a record by its folder's name as it stands.
-      r.Title = Utf8ToCp1252(fs::path(folder).filename().string());
+      // No aircraft.cfg was read, so it has no title: the editor shows such
+      // a record by its folder's name as the file system holds it, which a
+      // title in Windows-1252 could not hold.
       r.CfgFile = (fs::path(folder) / "aircraft.cfg").string();
       r.Errors = ListFailedMessage(failed);
       r.Unreadable = true;

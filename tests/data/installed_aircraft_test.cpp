@@ -378,7 +378,7 @@ TEST_F(InstalledAircraftTest, FoldersThatCannotBeListedAreNamed) {
   EXPECT_FALSE(LoadFSAircraft(true, &unlisted));
   EXPECT_EQ(unlisted, Folder("b"));
   ASSERT_EQ(List().size(), 3u);
-  EXPECT_EQ(List()[1].Title, "b");
+  EXPECT_EQ(List()[1].Title, "");
   EXPECT_EQ(List()[1].Errors, ListFailedMessage(Folder("b")));
   EXPECT_TRUE(List()[1].Unreadable);
   EXPECT_EQ(List()[2].Title, "Title c");

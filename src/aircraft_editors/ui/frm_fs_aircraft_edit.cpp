@@ -49,6 +49,11 @@ enum Column { kColTitle = 0, kColType = 1, kColModel = 2, kColAirline = 3, kColC
 constexpr int kIndexRole = Qt::UserRole;
 constexpr int kErrorsWidth = 3500 / 15;
 
+// The name of the folder that a record of an unlisted folder stands for.
+std::string UnlistedFolderName(const FSAircraft& a) {
+  return std::filesystem::path(a.CfgFile).parent_path().filename().native();
+}
+
 void SetCell(QTreeWidgetItem* row, int column, const QString& text, bool red) {
   row->setText(column, text);
   if (red)
@@ -372,8 +377,7 @@ void frmFSAircraftEdit::RefreshRow(QTreeWidgetItem* row) {
   // A folder that could not be listed has no title of its own: it stands
   // under its name as the file system holds it, as its error names it.
   if (a.Unreadable) {
-    const std::string folder = std::filesystem::path(a.CfgFile).parent_path().filename().native();
-    SetCell(row, kColTitle, FromMessage(Printable(folder)), false);
+    SetCell(row, kColTitle, FromMessage(Printable(UnlistedFolderName(a))), false);
   } else {
     SetCell(row, kColTitle, a.Title, false);
   }
@@ -467,10 +471,11 @@ void frmFSAircraftEdit::ShowEntry(QTreeWidgetItem* row) {
   }
   EnableEditArea(true);
   const FSAircraft& a = editor_.Entry(IndexOf(row));
-  // The record's own title, as a save would write it: the list shows a
-  // folder that could not be listed by its name instead, which is no title
-  // to store back.
+  // The record's own title, as a save would write it. A folder that could
+  // not be listed has none: the field stays empty and names the folder as
+  // the list does, in the grey of a hint, which is no title to store back.
   txtTitle->setText(FromPlanText(a.Title));
+  txtTitle->setPlaceholderText(a.Unreadable ? FromMessage(Printable(UnlistedFolderName(a))) : QString());
   cmAirline->setEditText(row->text(kColAirline));
   cmClass->setCurrentIndex(AircraftClassName(a.Class).empty() ? 0 : a.Class);
   cmATCModel->setEditText(FromPlanText(a.ATCModel));

@@ -142,8 +142,13 @@ TEST_F(FSAircraftEditWindowTest, ListsEveryTitledEntryWithItsColoursAndShowsTheF
   ASSERT_TRUE(loaded);
   ASSERT_NE(Row(w, "Рейсы ✈\\xE2\\x80\\xAE"), nullptr);
   Select(w, "Рейсы ✈\\xE2\\x80\\xAE");
+  EXPECT_EQ(w.txtTitle->text(), "");
+  EXPECT_EQ(w.txtTitle->placeholderText(), "Рейсы ✈\\xE2\\x80\\xAE");
   w.CommitField(w.txtTitle);
   EXPECT_FALSE(w.cmdSave->isEnabled());
+  Select(w, kRed);
+  EXPECT_EQ(w.txtTitle->placeholderText(), "");
+  Select(w, "Рейсы ✈\\xE2\\x80\\xAE");
   // Its tooltip shows its file so too; a double click opens the file itself.
   EXPECT_EQ(w.lvAircrafts->toolTip().toStdString(), Printable((unlisted / "aircraft.cfg").native()));
   std::string opened;
