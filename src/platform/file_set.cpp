@@ -41,6 +41,12 @@ constexpr int kMaxReads = 3;
 // at most.
 constexpr std::int64_t kSettledNanoseconds = 10'000'000;
 
+// `a` and `b` are one status of one file: its identity and the time of its
+// last change of status, which no program can set back.
+bool SameStatus(const struct stat& a, const struct stat& b) {
+  return IdentityOf(a) == IdentityOf(b) && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 std::int64_t Nanoseconds(const struct timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 
 // The status `st` changed less than kSettledNanoseconds before `now`, or
@@ -130,8 +136,7 @@ KnownRead ReadKnownFile(const fs::path& path, FileBytes& bytes, KnownFile& known
       read = {RegularReadResult::kReadFailed, errno};
       break;
     }
-    const bool same = IdentityOf(after) == IdentityOf(st) && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
-                      after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+    const bool same = SameStatus(after, st);
     // A file that stood still is not read again when it could not be read
     // (it would fail alike), nor once it is known to have stood still since
     // long before the read or gave the bytes of the read before.
@@ -722,9 +727,7 @@ const char* ChangeSince(const Look& now, bool had, const struct stat& was) {
   if (now.kind == Look::Kind::kAbsent) return had ? "removed" : nullptr;
   if (!had) return "made";
   if (now.kind != Look::Kind::kFile || now.st.st_dev != was.st_dev || now.st.st_ino != was.st_ino) return "replaced";
-  const bool same = IdentityOf(now.st) == IdentityOf(was) && now.st.st_ctim.tv_sec == was.st_ctim.tv_sec &&
-                    now.st.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
-  return same ? nullptr : "changed";
+  return SameStatus(now.st, was) ? nullptr : "changed";
 }
 
 // The fingerprint of the bytes of target `p` as its first look saw it
