@@ -35,7 +35,6 @@
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 #include "platform/qt/qt_text.h"
-#include "platform/shown_name.h"
 #include "project/ui/compile_commands.h"
 #include "project/ui/project_tab.h"
 #include "search/ui/correction_commands.h"
@@ -86,7 +85,7 @@ class BusyInputFilter : public QObject {
 // A recent file's menu entry: the path as it stands alone, each "&" doubled
 // so that none becomes the entry's shortcut. The entry's data keeps the
 // path itself.
-QString RecentEntryText(const std::string& path) { return FromMessage(Printable(path)).replace("&", "&&"); }
+QString RecentEntryText(const std::string& path) { return FromName(path).replace("&", "&&"); }
 
 }  // namespace
 

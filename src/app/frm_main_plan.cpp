@@ -369,7 +369,7 @@ void frmMain::LoadFlightplan(const std::string& requested) {
       UpdateShuffleAircraftLabel();
       SetStatusText(QString("Flightplan loaded with %1 flights [%2].")
                         .arg(plan.Flights.size())
-                        .arg(FromMessage(Printable(plan.FlightplanPath))));
+                        .arg(FromName(plan.FlightplanPath)));
       aircraftMissing = g.AircraftCheck && PlanAircraftMissing(plan);
     } else {
       EnterNoPlanState();

@@ -377,7 +377,7 @@ void frmFSAircraftEdit::RefreshRow(QTreeWidgetItem* row) {
   // A folder that could not be listed has no title of its own: it stands
   // under its name as the file system holds it, as its error names it.
   if (a.Unreadable) {
-    SetCell(row, kColTitle, FromMessage(Printable(UnlistedFolderName(a))), false);
+    SetCell(row, kColTitle, FromName(UnlistedFolderName(a)), false);
   } else {
     SetCell(row, kColTitle, a.Title, false);
   }
@@ -475,7 +475,7 @@ void frmFSAircraftEdit::ShowEntry(QTreeWidgetItem* row) {
   // not be listed has none: the field stays empty and names the folder as
   // the list does, in the grey of a hint, which is no title to store back.
   txtTitle->setText(FromPlanText(a.Title));
-  txtTitle->setPlaceholderText(a.Unreadable ? FromMessage(Printable(UnlistedFolderName(a))) : QString());
+  txtTitle->setPlaceholderText(a.Unreadable ? FromName(UnlistedFolderName(a)) : QString());
   cmAirline->setEditText(row->text(kColAirline));
   cmClass->setCurrentIndex(AircraftClassName(a.Class).empty() ? 0 : a.Class);
   cmATCModel->setEditText(FromPlanText(a.ATCModel));
@@ -499,7 +499,7 @@ void frmFSAircraftEdit::ShowEntry(QTreeWidgetItem* row) {
   // The tooltip shows the entry's file as it stands alone; a double click
   // opens the file itself.
   shownCfgFile_ = a.CfgFile;
-  lvAircrafts->setToolTip(FromMessage(Printable(a.CfgFile)));
+  lvAircrafts->setToolTip(FromName(a.CfgFile));
   currentKey_ = "#" + std::to_string(IndexOf(row));
   updating_ = false;
 }

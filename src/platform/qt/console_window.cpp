@@ -11,7 +11,6 @@
 
 #include "platform/process_runner.h"
 #include "platform/qt/qt_text.h"
-#include "platform/shown_name.h"
 #include "platform/text_codec.h"
 
 namespace velk {
@@ -40,7 +39,7 @@ bool IsUtf8(std::string_view s) {
 class QtProcessConsole : public ProcessConsole {
  public:
   explicit QtProcessConsole(const std::vector<std::string>& argv)
-      : window_(FromMessage(Printable(std::filesystem::path(argv[0]).filename().native()))) {
+      : window_(FromName(std::filesystem::path(argv[0]).filename().native())) {
     window_.show();
   }
   void Output(std::string_view bytes) override { window_.AppendOutput(bytes); }

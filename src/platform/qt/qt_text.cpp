@@ -1,5 +1,6 @@
 #include "platform/qt/qt_text.h"
 
+#include "platform/shown_name.h"
 #include "platform/text_codec.h"
 
 namespace velk {
@@ -22,6 +23,8 @@ std::string ToPlanText(const QString& text) { return Utf8ToCp1252(text.toStdStri
 QString FromMessage(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+QString FromName(std::string_view name) { return FromMessage(Printable(name)); }
 
 namespace {
 

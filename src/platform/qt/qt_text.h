@@ -21,11 +21,17 @@ std::string ToPlanText(const QString& text);
 // A message's text (UTF-8) -> QString.
 QString FromMessage(std::string_view utf8);
 
+// A name or path of a file or folder, as it stands alone in a widget (a
+// status text, a menu entry, a list cell, a caption, a tooltip): shown as
+// Printable (shown_name.h) writes it, so that it can neither hide nor turn
+// the text around it.
+QString FromName(std::string_view name);
+
 // A path -> QString and back, exactly: well-formed UTF-8 is its characters,
 // and each other byte b is the lone surrogate U+DC00 + b, which no
 // well-formed UTF-8 holds, so every path comes back byte for byte. The
 // QString is for holding a path (a row's data, a typed or chosen path),
-// never for showing one: a name is shown through shown_name.h. Qt's own
+// never for showing one: a name is shown through FromName. Qt's own
 // file calls take such a byte as U+FFFD.
 QString FromPath(const std::filesystem::path& path);
 // A QString a user typed, a dialog returned or FromPath made -> a path. A

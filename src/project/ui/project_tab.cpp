@@ -18,7 +18,6 @@
 #include "platform/qt/cp1252_field.h"
 #include "platform/qt/qt_text.h"
 #include "platform/set_messages.h"
-#include "platform/shown_name.h"
 #include "project/console_tools.h"
 #include "project/project_build.h"
 #include "project/ui/file_choice.h"
@@ -28,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A row shows its paths as they stand alone (Printable); its data keeps
+// A row shows its paths as they stand alone (FromName); its data keeps
 // them byte for byte: the plan's path is the row's key.
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kAircraftRole = Qt::UserRole + 1;
@@ -40,8 +39,6 @@ std::string RowKey(const QTreeWidgetItem* row) { return row->data(0, kKeyRole).t
 std::string RowAircraft(const QTreeWidgetItem* row) {
   return row->data(0, kAircraftRole).toByteArray().toStdString();
 }
-
-QString ShownPath(const std::string& path) { return FromMessage(Printable(path)); }
 
 // The progress window of a merge or compile, inside the main window.
 class TabBuildProgress : public BuildProgress {
@@ -235,7 +232,7 @@ void ProjectTab::LoadProject(const std::string& requested) {
   host_.SelectTab("PROJECT");
   host_.SetStatusText(QString("Project loaded with %1 entries [%2].")
                           .arg(project_.Entries.size())
-                          .arg(ShownPath(projectPath_)));
+                          .arg(FromName(projectPath_)));
   UpdateRowSelection();
   emit RecentProject(projectPath_);
 }
@@ -265,8 +262,8 @@ QTreeWidgetItem* ProjectTab::SelectedRow() const {
 QTreeWidgetItem* ProjectTab::AddRow(const ProjectEntry& e) {
   auto* row = new QTreeWidgetItem;
   row->setText(kDescriptionColumn, FromPlanText(e.Description));
-  row->setText(kPlanColumn, ShownPath(e.PlanFile));
-  row->setText(kAircraftColumn, ShownPath(e.AircraftFile));
+  row->setText(kPlanColumn, FromName(e.PlanFile));
+  row->setText(kAircraftColumn, FromName(e.AircraftFile));
   row->setData(0, kKeyRole, QByteArray::fromStdString(e.PlanFile));
   row->setData(0, kAircraftRole, QByteArray::fromStdString(e.AircraftFile));
   c_.lvProject->addTopLevelItem(row);
@@ -399,11 +396,11 @@ void ProjectTab::ReplacePlanFile() {
     ShowMessageBox(kPlanAlreadyInProjectMessage, kMbOk | kMbIconExclamation, kProgramTitle, host_.Window());
     return;
   }
-  c_.txtProjectFile->setText(ShownPath(path));
+  c_.txtProjectFile->setText(FromName(path));
   QTreeWidgetItem* row = FindRow(selectedKey_);
   if (!row || RowKey(row) == path) return;
   MarkModified();
-  row->setText(kPlanColumn, ShownPath(path));
+  row->setText(kPlanColumn, FromName(path));
   row->setData(0, kKeyRole, QByteArray::fromStdString(path));
   if (ProjectEntry* e = FindEntry(selectedKey_)) e->PlanFile = path;
   selectedKey_ = path;
@@ -415,12 +412,12 @@ void ProjectTab::ReplaceAircraftFile() {
   const std::string current = row ? RowAircraft(row) : std::string();
   std::string path = ChooseFileToOpen(host_, "Project - Choose Aircraft file", kTextFileFilter, current);
   if (path.empty() || path == current) return;
-  c_.txtProjectAC->setText(ShownPath(path));
+  c_.txtProjectAC->setText(FromName(path));
   if (!row) return;
   ProjectEntry* e = FindEntry(selectedKey_);
   if (e && e->AircraftFile == path) return;
   MarkModified();
-  row->setText(kAircraftColumn, ShownPath(path));
+  row->setText(kAircraftColumn, FromName(path));
   row->setData(0, kAircraftRole, QByteArray::fromStdString(path));
   if (e) e->AircraftFile = path;
   Resort();
